@@ -1,0 +1,620 @@
+#include "forms/controls.h"
+
+#include "forms/forms.h"
+#include "forms/metafile.h"
+#include "forms/qt.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+// ---- Qt conversions shared by the layer ----
+
+namespace forms {
+
+QString Text(const String& text) { return QString::fromStdString(text); }
+
+QColor ToQColor(TColor color)
+{
+    if (uint32_t(color) >> 24 == 0x80) {
+        const QPalette palette = QApplication::palette();
+        switch (color) {
+        case clBtnFace: return palette.color(QPalette::Window);
+        case clWindow: return palette.color(QPalette::Base);
+        case clWindowText: return palette.color(QPalette::WindowText);
+        default: return Qt::black;
+        }
+    }
+    return QColor(color & 0xFF, color >> 8 & 0xFF, color >> 16 & 0xFF);
+}
+
+QFont ToQFont(const TFont& font)
+{
+    QFont f;
+    // Linux has no Symbol font: labels map its encoding to Unicode and draw it in a font
+    // that has those characters.
+    f.setFamilies({font.Name() == "Symbol" ? QStringLiteral("DejaVu Sans") : Text(font.Name())});
+    f.setPixelSize(int(std::lround(font.Size() * 96.0 / 72.0)));
+    f.setBold(font.Style() & fsBold);
+    f.setItalic(font.Style() & fsItalic);
+    f.setUnderline(font.Style() & fsUnderline);
+    f.setStrikeOut(font.Style() & fsStrikeOut);
+    return f;
+}
+
+} // namespace forms
+
+using forms::Text;
+
+// ---- TComponent ----
+
+TComponent::TComponent(TComponent* AOwner) : owner_(AOwner)
+{
+    if (owner_)
+        owner_->owned_.push_back(this);
+}
+
+TComponent::~TComponent()
+{
+    DestroyComponents();
+    if (owner_)
+        std::erase(owner_->owned_, this);
+}
+
+void TComponent::DestroyComponents()
+{
+    while (!owned_.empty()) {
+        TComponent* last = owned_.back();
+        owned_.pop_back();
+        last->owner_ = nullptr;
+        delete last;
+    }
+}
+
+// ---- TFont ----
+
+void TFont::SetName(const String& value) { name_ = value; Changed(); }
+void TFont::SetSize(int value) { size_ = value; Changed(); }
+void TFont::SetColor(TColor value) { color_ = value; Changed(); }
+void TFont::SetStyle(TFontStyles value) { style_ = value; Changed(); }
+
+void TFont::Assign(const TFont& source)
+{
+    name_ = source.name_;
+    size_ = source.size_;
+    color_ = source.color_;
+    style_ = source.style_;
+    Changed();
+}
+
+void TFont::Changed()
+{
+    if (OnChange)
+        OnChange();
+}
+
+// ---- TPicture ----
+
+struct TPicture::Data {
+    bool bitmap = false;
+    QPixmap pixmap;      // bitmap or JPEG, decoded once
+    QPixmap keyed;       // the bitmap with its bottom-left colour see-through
+    forms::Metafile metafile;
+};
+
+TPicture::TPicture() = default;
+TPicture::~TPicture() = default;
+
+void TPicture::LoadFromResource(const String& name)
+{
+    QFile file(":/assets/" + Text(name));
+    if (!file.open(QIODevice::ReadOnly))
+        throw Exception("Cannot open picture " + name);
+    const QByteArray bytes = file.readAll();
+
+    auto data = std::make_shared<Data>();
+    if (bytes.startsWith("\xD7\xCD\xC6\x9A")) {
+        data->metafile = forms::Metafile::fromBytes(bytes);
+    } else {
+        QImage image = QImage::fromData(bytes);
+        if (image.isNull())
+            throw Exception("Invalid picture " + name);
+        data->bitmap = bytes.startsWith("BM");
+        data->pixmap = QPixmap::fromImage(image);
+        if (data->bitmap) {
+            QImage keyed = image.convertToFormat(QImage::Format_ARGB32);
+            const QRgb key = keyed.pixel(0, keyed.height() - 1);
+            for (int y = 0; y < keyed.height(); ++y) {
+                auto* line = reinterpret_cast<QRgb*>(keyed.scanLine(y));
+                for (int x = 0; x < keyed.width(); ++x)
+                    if (line[x] == key)
+                        line[x] = 0;
+            }
+            data->keyed = QPixmap::fromImage(keyed);
+        }
+    }
+    data_ = std::move(data);
+    if (OnChange)
+        OnChange();
+}
+
+void TPicture::Assign(const TPicture* source)
+{
+    data_ = source ? source->data_ : nullptr;
+    if (OnChange)
+        OnChange();
+}
+
+bool TPicture::Empty() const { return !data_ || (data_->pixmap.isNull() && data_->metafile.isEmpty()); }
+bool TPicture::IsMetafile() const { return data_ && !data_->metafile.isEmpty(); }
+
+int TPicture::Width() const
+{
+    if (!data_)
+        return 0;
+    return IsMetafile() ? data_->metafile.sizeAt96Dpi().width() : int(data_->pixmap.width());
+}
+
+int TPicture::Height() const
+{
+    if (!data_)
+        return 0;
+    return IsMetafile() ? data_->metafile.sizeAt96Dpi().height() : int(data_->pixmap.height());
+}
+
+namespace forms {
+
+QPixmap PicturePixmap(const TPicture& picture, bool transparent)
+{
+    const TPicture::Data* data = picture.data();
+    if (!data)
+        return {};
+    return transparent && data->bitmap ? data->keyed : data->pixmap;
+}
+
+void DrawPicture(QPainter& painter, const TPicture& picture, const QRect& target, bool transparent)
+{
+    const TPicture::Data* data = picture.data();
+    if (!data)
+        return;
+    if (!data->metafile.isEmpty()) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        data->metafile.draw(painter, target);
+    } else {
+        if (target.size() != data->pixmap.size())
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawPixmap(target, PicturePixmap(picture, transparent));
+    }
+}
+
+} // namespace forms
+
+// ---- TControl ----
+
+TControl::TControl(TComponent* AOwner) : TControl(AOwner, nullptr) {}
+
+TControl::TControl(TComponent* AOwner, QWidget* widget) : TComponent(AOwner), widget_(widget)
+{
+    font_.OnChange = [this] {
+        parentFont_ = false;
+        FontChanged();
+    };
+    if (widget_) {
+        widget_->hide(); // shown once it has a parent
+        // The widget may die with a window it was placed on before this control dies.
+        QObject::connect(widget_, &QObject::destroyed, [this] { widget_ = nullptr; });
+    }
+}
+
+TControl::~TControl()
+{
+    DestroyComponents();
+    if (widget_) {
+        QWidget* widget = widget_;
+        widget_ = nullptr;
+        QObject::disconnect(widget, &QObject::destroyed, nullptr, nullptr);
+        delete widget;
+    }
+}
+
+void TControl::SetLeft(int value) { left_ = value; ApplyBounds(); }
+void TControl::SetTop(int value) { top_ = value; ApplyBounds(); }
+void TControl::SetWidth(int value) { width_ = value; ApplyBounds(); }
+void TControl::SetHeight(int value) { height_ = value; ApplyBounds(); }
+
+void TControl::SetBounds(int left, int top, int width, int height)
+{
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    height_ = height;
+    ApplyBounds();
+}
+
+void TControl::ApplyBounds()
+{
+    if (widget_)
+        widget_->setGeometry(left_, top_, width_, height_);
+}
+
+void TControl::SetParent(TForm* parent)
+{
+    if (parent == parent_)
+        return;
+    parent_ = parent;
+    if (parent_ && parentFont_) {
+        auto onChange = std::move(font_.OnChange);
+        font_.Assign(*parent_->Font());
+        font_.OnChange = std::move(onChange);
+        FontChanged();
+    }
+    if (widget_) {
+        widget_->setParent(parent_ ? parent_->ClientHandle() : nullptr);
+        ApplyBounds();
+        if (parent_)
+            widget_->setVisible(visible_);
+    }
+}
+
+void TControl::SetVisible(bool value)
+{
+    visible_ = value;
+    if (widget_ && parent_)
+        widget_->setVisible(value);
+}
+
+void TControl::SetEnabled(bool value)
+{
+    enabled_ = value;
+    if (widget_)
+        widget_->setEnabled(value);
+}
+
+void TControl::SetTabOrder(int value)
+{
+    tabOrder_ = value;
+    if (!widget_ || !parent_)
+        return;
+    std::vector<TControl*> chain;
+    for (int i = 0; i < parent_->ComponentCount(); ++i) {
+        auto* control = dynamic_cast<TControl*>(parent_->Components(i));
+        if (control && control->parent_ == parent_ && control->widget_ && control->tabOrder_ >= 0)
+            chain.push_back(control);
+    }
+    std::stable_sort(chain.begin(), chain.end(), [](auto* a, auto* b) { return a->tabOrder_ < b->tabOrder_; });
+    for (size_t i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1]->widget_, chain[i]->widget_);
+}
+
+void TControl::FontChanged()
+{
+    if (!widget_)
+        return;
+    widget_->setFont(forms::ToQFont(font_));
+    QPalette palette;
+    const QColor color = forms::ToQColor(font_.Color());
+    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::ButtonText, color);
+    palette.setColor(QPalette::Text, color);
+    widget_->setPalette(palette);
+}
+
+// ---- TImage ----
+
+class ImageWidget : public QWidget {
+public:
+    explicit ImageWidget(TImage* image) : image_(image) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        TPicture& picture = image_->picture_;
+        const QRect target = image_->stretch_ ? rect() : QRect(0, 0, picture.Width(), picture.Height());
+        forms::DrawPicture(painter, picture, target, image_->transparent_);
+    }
+
+private:
+    TImage* image_;
+};
+
+TImage::TImage(TComponent* AOwner) : TControl(AOwner, new ImageWidget(this))
+{
+    SetWidth(105);
+    SetHeight(105);
+    picture_.OnChange = [this] {
+        if (widget_)
+            widget_->update();
+    };
+}
+
+void TImage::SetStretch(bool value)
+{
+    stretch_ = value;
+    if (widget_)
+        widget_->update();
+}
+
+void TImage::SetTransparent(bool value)
+{
+    transparent_ = value;
+    if (widget_)
+        widget_->update();
+}
+
+// ---- TBevel ----
+
+class BevelWidget : public QWidget {
+public:
+    explicit BevelWidget(TBevel* bevel) : bevel_(bevel) { setAttribute(Qt::WA_TransparentForMouseEvents); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        QColor dark = palette().color(QPalette::Dark);
+        QColor light = palette().color(QPalette::Light);
+        if (bevel_->Style() == bsRaised)
+            std::swap(dark, light);
+        const int w = width(), h = height();
+        if (bevel_->Shape() == bsFrame) {
+            // A sunken outline: a light rectangle with a dark one drawn one pixel up and left.
+            painter.setPen(light);
+            painter.drawRect(1, 1, w - 2, h - 2);
+            painter.setPen(dark);
+            painter.drawRect(0, 0, w - 2, h - 2);
+        } else {
+            painter.setPen(dark);
+            painter.drawLine(0, 0, w - 1, 0);
+            painter.drawLine(0, 0, 0, h - 1);
+            painter.setPen(light);
+            painter.drawLine(0, h - 1, w - 1, h - 1);
+            painter.drawLine(w - 1, 0, w - 1, h - 1);
+        }
+    }
+
+private:
+    TBevel* bevel_;
+};
+
+TBevel::TBevel(TComponent* AOwner) : TControl(AOwner, new BevelWidget(this))
+{
+    SetWidth(50);
+    SetHeight(50);
+}
+
+void TBevel::SetShape(TBevelShape value)
+{
+    shape_ = value;
+    if (widget_)
+        widget_->update();
+}
+
+void TBevel::SetStyle(TBevelStyle value)
+{
+    style_ = value;
+    if (widget_)
+        widget_->update();
+}
+
+// ---- TLabel ----
+
+namespace {
+
+// The Symbol font's encoding, bytes 0x20..0xFF, as Unicode; 0 where it has no character.
+constexpr char16_t SymbolEncoding[224] = {
+    u' ', u'!', u'∀', u'#', u'∃', u'%', u'&', u'∋', u'(', u')', u'∗', u'+', u',', u'−', u'.', u'/',
+    u'0', u'1', u'2', u'3', u'4', u'5', u'6', u'7', u'8', u'9', u':', u';', u'<', u'=', u'>', u'?',
+    u'≅', u'Α', u'Β', u'Χ', u'Δ', u'Ε', u'Φ', u'Γ', u'Η', u'Ι', u'ϑ', u'Κ', u'Λ', u'Μ', u'Ν', u'Ο',
+    u'Π', u'Θ', u'Ρ', u'Σ', u'Τ', u'Υ', u'ς', u'Ω', u'Ξ', u'Ψ', u'Ζ', u'[', u'∴', u']', u'⊥', u'_',
+    u'‾', u'α', u'β', u'χ', u'δ', u'ε', u'φ', u'γ', u'η', u'ι', u'ϕ', u'κ', u'λ', u'μ', u'ν', u'ο',
+    u'π', u'θ', u'ρ', u'σ', u'τ', u'υ', u'ϖ', u'ω', u'ξ', u'ψ', u'ζ', u'{', u'|', u'}', u'∼', 0,
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    u'€', u'ϒ', u'′', u'≤', u'⁄', u'∞', u'ƒ', u'♣', u'♦', u'♥', u'♠', u'↔', u'←', u'↑', u'→', u'↓',
+    u'°', u'±', u'″', u'≥', u'×', u'∝', u'∂', u'•', u'÷', u'≠', u'≡', u'≈', u'…', u'⏐', u'⎯', u'↵',
+    u'ℵ', u'ℑ', u'ℜ', u'℘', u'⊗', u'⊕', u'∅', u'∩', u'∪', u'⊃', u'⊇', u'⊄', u'⊂', u'⊆', u'∈', u'∉',
+    u'∠', u'∇', u'®', u'©', u'™', u'∏', u'√', u'⋅', u'¬', u'∧', u'∨', u'⇔', u'⇐', u'⇑', u'⇒', u'⇓',
+    u'◊', u'〈', u'®', u'©', u'™', u'∑', u'⎛', u'⎜', u'⎝', u'⎡', u'⎢', u'⎣', u'⎧', u'⎨', u'⎩', u'⎪',
+    0, u'〉', u'∫', u'⌠', u'⎮', u'⌡', u'⎞', u'⎟', u'⎠', u'⎤', u'⎥', u'⎦', u'⎫', u'⎬', u'⎭', 0,
+};
+
+String SymbolText(const String& text)
+{
+    QString shown;
+    for (unsigned char byte : AnsiFromUtf8(text)) {
+        const char16_t c = byte >= 0x20 ? SymbolEncoding[byte - 0x20] : 0;
+        if (c)
+            shown += QChar(c);
+        else if (byte == '\n')
+            shown += QChar(u'\n');
+    }
+    return shown.toStdString();
+}
+
+} // namespace
+
+TLabel::TLabel(TComponent* AOwner) : TControl(AOwner, new QLabel)
+{
+    auto* label = static_cast<QLabel*>(widget_);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setAutoFillBackground(true);
+    SetWidth(65);
+    SetHeight(13);
+}
+
+String TLabel::DisplayedText() const
+{
+    return Font()->Name() == "Symbol" ? SymbolText(caption_) : caption_;
+}
+
+void TLabel::SetCaption(const String& value)
+{
+    caption_ = value;
+    Refresh();
+}
+
+void TLabel::SetAutoSize(bool value)
+{
+    autoSize_ = value;
+    Refresh();
+}
+
+void TLabel::SetWordWrap(bool value)
+{
+    wordWrap_ = value;
+    Refresh();
+}
+
+void TLabel::SetTransparent(bool value)
+{
+    transparent_ = value;
+    if (widget_)
+        widget_->setAutoFillBackground(!value);
+}
+
+void TLabel::FontChanged()
+{
+    TControl::FontChanged();
+    Refresh();
+}
+
+void TLabel::Refresh()
+{
+    auto* label = static_cast<QLabel*>(widget_);
+    if (!label)
+        return;
+    label->setWordWrap(wordWrap_);
+    label->setText(Text(DisplayedText()));
+    if (autoSize_) {
+        label->adjustSize();
+        SetWidth(label->width());
+        SetHeight(label->height());
+    }
+}
+
+// ---- TButton, TBitBtn ----
+
+TButton::TButton(TComponent* AOwner) : TControl(AOwner, new QPushButton)
+{
+    auto* button = static_cast<QPushButton*>(widget_);
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    QObject::connect(button, &QPushButton::clicked, [this] { Application->Dispatch([this] { Click(); }); });
+    SetWidth(75);
+    SetHeight(25);
+}
+
+void TButton::SetCaption(const String& value)
+{
+    caption_ = value;
+    if (widget_)
+        static_cast<QPushButton*>(widget_)->setText(Text(value));
+}
+
+void TButton::Click()
+{
+    if (OnClick)
+        OnClick(this);
+}
+
+TBitBtn::TBitBtn(TComponent* AOwner) : TButton(AOwner)
+{
+    glyph_.OnChange = [this] {
+        if (!widget_)
+            return;
+        auto* button = static_cast<QPushButton*>(widget_);
+        // The style greys the icon for the disabled state.
+        button->setIcon(QIcon(forms::PicturePixmap(glyph_, true)));
+        button->setIconSize(QSize(glyph_.Width(), glyph_.Height()));
+    };
+}
+
+// ---- TEdit ----
+
+TEdit::TEdit(TComponent* AOwner) : TControl(AOwner, new QLineEdit)
+{
+    SetWidth(121);
+    SetHeight(21);
+}
+
+String TEdit::Text() const
+{
+    return widget_ ? static_cast<QLineEdit*>(widget_)->text().toStdString() : String();
+}
+
+void TEdit::SetText(const String& value)
+{
+    if (widget_)
+        static_cast<QLineEdit*>(widget_)->setText(forms::Text(value));
+}
+
+void TEdit::SetAutoSize(bool value)
+{
+    autoSize_ = value;
+    FontChanged();
+}
+
+void TEdit::FontChanged()
+{
+    TControl::FontChanged();
+    // An automatically sized box is as high as its font needs.
+    if (autoSize_ && widget_)
+        SetHeight(widget_->sizeHint().height());
+}
+
+void TEdit::SetFocus()
+{
+    if (widget_)
+        widget_->setFocus(Qt::OtherFocusReason);
+}
+
+// ---- TTimer ----
+
+TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner), timer_(new QTimer)
+{
+    timer_->setTimerType(Qt::PreciseTimer);
+    Update();
+    QObject::connect(timer_, &QTimer::timeout, [this] {
+        Application->Dispatch([this] {
+            if (OnTimer)
+                OnTimer(this);
+        });
+    });
+}
+
+TTimer::~TTimer() { delete timer_; }
+
+void TTimer::SetEnabled(bool value)
+{
+    if (value == enabled_)
+        return;
+    enabled_ = value;
+    Update();
+}
+
+void TTimer::SetInterval(uint32_t value)
+{
+    if (value == interval_)
+        return;
+    interval_ = value;
+    timer_->stop();
+    Update();
+}
+
+void TTimer::Update()
+{
+    if (!enabled_ || interval_ == 0)
+        timer_->stop();
+    else if (!timer_->isActive())
+        timer_->start(int(interval_));
+}

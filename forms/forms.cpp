@@ -1,0 +1,306 @@
+#include "forms/forms.h"
+
+#include "forms/qt.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QIcon>
+#include <QMenu>
+#include <QMenuBar>
+#include <QVBoxLayout>
+
+TApplication* Application = nullptr;
+
+// ---- TForm ----
+
+class FormWidget : public QWidget {
+public:
+    FormWidget(TForm* form, Qt::WindowFlags flags) : QWidget(nullptr, flags), form_(form) {}
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        event->ignore(); // Close hides the window itself
+        Application->Dispatch([this] { form_->Close(); });
+    }
+
+private:
+    TForm* form_;
+};
+
+namespace {
+Qt::WindowFlags FlagsOf(TBorderStyle style)
+{
+    if (style == bsSizeable)
+        return Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    return Qt::Window;
+}
+} // namespace
+
+TForm::TForm(TComponent* AOwner, TBorderStyle borderStyle)
+    : TControl(AOwner, new FormWidget(this, FlagsOf(borderStyle))), borderStyle_(borderStyle)
+{
+    // A fixed window gets a client area of its own under the menu bar; a sizeable one is
+    // all client area.
+    if (borderStyle_ == bsSingle) {
+        client_ = new QWidget(widget_);
+        auto* layout = new QVBoxLayout(widget_);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        layout->setSizeConstraint(QLayout::SetFixedSize);
+        layout->addWidget(client_);
+    } else {
+        client_ = widget_;
+    }
+    client_->setAutoFillBackground(true);
+    TControl::SetVisible(false); // a window shows when asked to
+    SetColor(color_);
+    FontChanged();
+}
+
+TForm::~TForm()
+{
+    // Owned controls go first, while the window they stand in still exists.
+    DestroyComponents();
+    if (Application && Application->mainForm_ == this)
+        Application->mainForm_ = nullptr;
+}
+
+void TForm::SetCaption(const String& value)
+{
+    caption_ = value;
+    widget_->setWindowTitle(forms::Text(value));
+}
+
+int TForm::ClientWidth() const { return client_->width(); }
+int TForm::ClientHeight() const { return client_->height(); }
+
+void TForm::SetClientWidth(int value)
+{
+    if (borderStyle_ == bsSingle)
+        client_->setFixedWidth(value);
+    else
+        widget_->resize(value, widget_->height());
+}
+
+void TForm::SetClientHeight(int value)
+{
+    if (borderStyle_ == bsSingle)
+        client_->setFixedHeight(value);
+    else
+        widget_->resize(widget_->width(), value);
+}
+
+void TForm::SetColor(TColor value)
+{
+    color_ = value;
+    QPalette palette = client_->palette();
+    palette.setColor(QPalette::Window, forms::ToQColor(value));
+    client_->setPalette(palette);
+}
+
+void TForm::SetIcon(const TPicture* picture)
+{
+    widget_->setWindowIcon(QIcon(forms::PicturePixmap(*picture, true)));
+}
+
+void TForm::SetMenu(TMainMenu* menu)
+{
+    static_cast<QVBoxLayout*>(widget_->layout())->setMenuBar(menu->Handle());
+    // The window takes the commands' shortcuts while it is active.
+    std::function<void(TMenuItem*)> addShortcuts = [&](TMenuItem* item) {
+        for (int i = 0; i < item->Count(); ++i) {
+            widget_->addAction(item->Items(i)->Action());
+            addShortcuts(item->Items(i));
+        }
+    };
+    addShortcuts(menu->Items());
+}
+
+void TForm::SetVisible(bool value)
+{
+    TControl::SetVisible(value);
+    if (value) {
+        widget_->show();
+        widget_->raise();
+    } else {
+        widget_->hide();
+    }
+}
+
+void TForm::SetLeft(int value)
+{
+    TControl::SetLeft(value);
+    widget_->move(Left(), Top());
+}
+
+void TForm::SetTop(int value)
+{
+    TControl::SetTop(value);
+    widget_->move(Left(), Top());
+}
+
+void TForm::Close()
+{
+    SetVisible(false);
+    if (Application && Application->MainForm() == this)
+        Application->Terminate();
+}
+
+void TForm::SetFocus()
+{
+    widget_->activateWindow();
+    widget_->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+bool TForm::Active() const { return widget_->isActiveWindow(); }
+
+// ---- Menus ----
+
+namespace {
+QKeySequence KeyOf(uint16_t shortCut)
+{
+    const int vk = shortCut & 0xFF;
+    int key = 0;
+    if (vk >= 0x70 && vk <= 0x7B)
+        key = Qt::Key_F1 + (vk - 0x70);
+    else if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z'))
+        key = vk;
+    if (!key)
+        return {};
+    int modifiers = 0;
+    if (shortCut & 0x2000)
+        modifiers |= Qt::SHIFT;
+    if (shortCut & 0x4000)
+        modifiers |= Qt::CTRL;
+    if (shortCut & 0x8000)
+        modifiers |= Qt::ALT;
+    return QKeySequence(key | modifiers);
+}
+} // namespace
+
+TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner), action_(new QAction)
+{
+    QObject::connect(action_, &QAction::triggered, [this] { Application->Dispatch([this] { Click(); }); });
+}
+
+TMenuItem::~TMenuItem()
+{
+    delete action_;
+    delete menu_;
+}
+
+void TMenuItem::SetCaption(const String& value)
+{
+    caption_ = value;
+    action_->setText(forms::Text(value));
+    if (menu_)
+        menu_->setTitle(forms::Text(value));
+}
+
+void TMenuItem::SetShortCut(uint16_t value)
+{
+    shortCut_ = value;
+    action_->setShortcut(KeyOf(value));
+}
+
+void TMenuItem::Add(TMenuItem* item)
+{
+    items_.push_back(item);
+    item->parentItem_ = this;
+    if (bar_) {
+        item->menu_ = new QMenu(forms::Text(item->caption_));
+        item->action_->setMenu(item->menu_);
+        bar_->addAction(item->action_);
+    } else {
+        if (!menu_) {
+            menu_ = new QMenu(forms::Text(caption_));
+            action_->setMenu(menu_);
+        }
+        menu_->addAction(item->action_);
+    }
+}
+
+void TMenuItem::Click()
+{
+    if (OnClick)
+        OnClick(this);
+}
+
+TMainMenu::TMainMenu(TComponent* AOwner) : TComponent(AOwner), root_(nullptr), bar_(new QMenuBar)
+{
+    root_.bar_ = bar_;
+}
+
+TMainMenu::~TMainMenu()
+{
+    delete bar_;
+}
+
+// ---- TApplication ----
+
+namespace {
+int noArgc = 0;
+}
+
+TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr)
+{
+    if (!QApplication::instance())
+        ownApp_ = new QApplication(argc, argv);
+    Application = this;
+}
+
+TApplication::TApplication() : TApplication(noArgc, nullptr) {}
+
+TApplication::~TApplication()
+{
+    DestroyComponents();
+    if (Application == this)
+        Application = nullptr;
+    delete ownApp_;
+}
+
+void TApplication::Initialize()
+{
+    // The program decides itself when it ends: when its main window closes.
+    QApplication::setQuitOnLastWindowClosed(false);
+    // The windows were laid out for these faces; Liberation Sans has Arial's metrics.
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(QStringLiteral("Arial"), {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    QApplication::setApplicationDisplayName(QString());
+}
+
+void TApplication::Run()
+{
+    if (!mainForm_ || terminated_)
+        return;
+    mainForm_->Show();
+    if (!terminated_)
+        QApplication::exec();
+}
+
+void TApplication::ProcessMessages()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void TApplication::Terminate()
+{
+    terminated_ = true;
+    QCoreApplication::exit(0);
+}
+
+void TApplication::ShowException(const std::exception& error)
+{
+    MessageBoxA(nullptr, error.what(), title_, MB_OK | MB_ICONSTOP);
+}
+
+void TApplication::Dispatch(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        ShowException(error);
+    }
+}

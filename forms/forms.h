@@ -1,0 +1,135 @@
+#pragma once
+// Windows, their menus and the application object that runs the message loop.
+
+#include "forms/controls.h"
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class TMainMenu;
+
+enum TBorderStyle {
+    bsSingle,   // fixed size, with the usual title-bar buttons
+    bsSizeable, // sizeable frame and a caption bar, without any title-bar buttons
+};
+
+class TForm : public TControl {
+public:
+    TForm(TComponent* AOwner, TBorderStyle borderStyle);
+    ~TForm() override;
+
+    String Caption() const { return caption_; }
+    void SetCaption(const String& value);
+    int ClientWidth() const;
+    int ClientHeight() const;
+    void SetClientWidth(int value);
+    void SetClientHeight(int value);
+    TColor Color() const { return color_; }
+    void SetColor(TColor value);
+    void SetIcon(const TPicture* picture);
+    void SetMenu(TMainMenu* menu);
+
+    // A window's Visible is whether it is shown on the screen.
+    void SetVisible(bool value) override;
+    void SetLeft(int value) override;
+    void SetTop(int value) override;
+    void Close(); // hides the window; closing the main window ends the program
+    void SetFocus();
+    bool Active() const;
+
+    QWidget* ClientHandle() const { return client_; }
+
+protected:
+    void ApplyBounds() override {}
+
+private:
+    friend class FormWidget;
+    String caption_;
+    TColor color_ = clBtnFace;
+    TBorderStyle borderStyle_;
+    QWidget* client_;
+};
+
+// Stored shortcut values: the key code in the low byte, 0x8000 for Alt.
+constexpr uint16_t scAlt = 0x8000;
+constexpr uint16_t VK_F1 = 0x70;
+constexpr uint16_t VK_F2 = 0x71;
+constexpr uint16_t VK_F4 = 0x73;
+
+class TMenuItem : public TComponent {
+public:
+    explicit TMenuItem(TComponent* AOwner);
+    ~TMenuItem() override;
+    String Caption() const { return caption_; }
+    void SetCaption(const String& value);
+    uint16_t ShortCut() const { return shortCut_; }
+    void SetShortCut(uint16_t value);
+    void Add(TMenuItem* item);
+    int Count() const { return int(items_.size()); }
+    TMenuItem* Items(int index) const { return items_.at(size_t(index)); }
+    void Click();
+    TNotifyEvent OnClick;
+
+    QAction* Action() const { return action_; }
+
+private:
+    friend class TMainMenu;
+    String caption_;
+    uint16_t shortCut_ = 0;
+    std::vector<TMenuItem*> items_;
+    TMenuItem* parentItem_ = nullptr;
+    QAction* action_;
+    QMenu* menu_ = nullptr;
+    QMenuBar* bar_ = nullptr; // set on the menu bar's root item
+};
+
+class TMainMenu : public TComponent {
+public:
+    explicit TMainMenu(TComponent* AOwner);
+    ~TMainMenu() override;
+    TMenuItem* Items() { return &root_; }
+    QMenuBar* Handle() const { return bar_; }
+
+private:
+    TMenuItem root_;
+    QMenuBar* bar_;
+};
+
+class TApplication : public TComponent {
+public:
+    TApplication(int& argc, char** argv);
+    TApplication(); // for a process that already has its Qt application object
+    ~TApplication() override;
+
+    void Initialize();
+    String Title() const { return title_; }
+    void SetTitle(const String& value) { title_ = value; }
+
+    // The first window created becomes the main window.
+    template <class T> void CreateForm(T*& reference)
+    {
+        reference = new T(this);
+        if (!mainForm_)
+            mainForm_ = reference;
+    }
+    TForm* MainForm() const { return mainForm_; }
+
+    void Run(); // shows the main window and handles messages until it closes
+    void ProcessMessages(); // dispatches what is pending and returns; re-entrant
+    void Terminate();
+    bool Terminated() const { return terminated_; }
+
+    // The standard error box: the exception's message, the application's title as caption.
+    void ShowException(const std::exception& error);
+    // Runs an event handler; an exception it raises goes to ShowException.
+    void Dispatch(const std::function<void()>& handler);
+
+private:
+    friend class TForm;
+    String title_;
+    TForm* mainForm_ = nullptr;
+    bool terminated_ = false;
+    class QApplication* ownApp_ = nullptr;
+};
+
+extern TApplication* Application;

@@ -1,0 +1,19 @@
+#pragma once
+// Conversions between the layer's types and Qt's, for the layer's own sources.
+
+#include "forms/controls.h"
+
+#include <QColor>
+#include <QFont>
+#include <QPixmap>
+#include <QString>
+
+class QPainter;
+
+namespace forms {
+QString Text(const String& text);
+QColor ToQColor(TColor color);
+QFont ToQFont(const TFont& font);
+QPixmap PicturePixmap(const TPicture& picture, bool transparent);
+void DrawPicture(QPainter& painter, const TPicture& picture, const QRect& target, bool transparent);
+}

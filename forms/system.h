@@ -1,0 +1,90 @@
+#pragma once
+// System services the game relies on: exceptions, message boxes, the tick count,
+// calendar time and files. Time, ticks and message-box answers can be replaced
+// by tests, so nothing there depends on the real clock or a person at the screen.
+
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+using String = std::string; // UTF-8 throughout
+
+class Exception : public std::runtime_error {
+public:
+    explicit Exception(const String& message) : std::runtime_error(message) {}
+    String Message() const { return what(); }
+};
+class EFOpenError : public Exception { using Exception::Exception; };
+class EFCreateError : public Exception { using Exception::Exception; };
+class EWriteError : public Exception { using Exception::Exception; };
+class EOutOfResources : public Exception { using Exception::Exception; };
+
+// Message boxes.
+using HWND = void*;
+constexpr unsigned MB_OK = 0x0000;
+constexpr unsigned MB_YESNO = 0x0004;
+constexpr unsigned MB_ICONSTOP = 0x0010;
+constexpr unsigned MB_ICONQUESTION = 0x0020;
+constexpr unsigned MB_ICONEXCLAMATION = 0x0030;
+constexpr unsigned MB_ICONINFORMATION = 0x0040;
+constexpr unsigned MB_TASKMODAL = 0x2000;
+constexpr int IDOK = 1;
+constexpr int IDCANCEL = 2;
+constexpr int IDYES = 6;
+constexpr int IDNO = 7;
+
+// Shows a box with no owner that disables every window of the program while it is open;
+// timers and repaints go on. Returns the ID of the button pressed.
+int MessageBoxA(HWND owner, const String& text, const String& caption, unsigned flags);
+
+// Milliseconds since an arbitrary start, wrapping at 2^32.
+uint32_t GetTickCount();
+
+// Whole seconds since 1970-01-01 00:00:00 UTC.
+uint32_t CalendarTime();
+
+// Replacements for tests; an empty function restores the real service.
+namespace seams {
+using MessageBoxHandler = std::function<int(const String& text, const String& caption, unsigned flags)>;
+void SetMessageBoxHandler(MessageBoxHandler handler);
+void SetTickSource(std::function<uint32_t()> source);
+void SetCalendarTimeSource(std::function<uint32_t()> source);
+}
+
+// The program's ANSI code page, Windows-1251: one byte per character.
+std::string AnsiFromUtf8(const String& text); // a character the code page lacks becomes '?'
+String Utf8FromAnsi(const std::string& bytes);  // an undefined byte becomes U+FFFD
+
+// Files.
+bool FileExists(const String& fileName); // a regular file, not a folder
+
+constexpr uint16_t fmOpenRead = 0x0000;
+constexpr uint16_t fmOpenWrite = 0x0001;
+constexpr uint16_t fmOpenReadWrite = 0x0002;
+constexpr uint16_t fmShareExclusive = 0x0010;
+constexpr uint16_t fmCreate = 0xFF00;
+
+constexpr int soFromBeginning = 0;
+constexpr int soFromCurrent = 1;
+constexpr int soFromEnd = 2;
+
+class TFileStream {
+public:
+    // Raises EFOpenError "Cannot open file <name>" or, with fmCreate, EFCreateError
+    // "Cannot create file <name>". fmShareExclusive takes an advisory lock that another
+    // exclusive open of the same file, from this or another process, cannot get.
+    TFileStream(const String& fileName, uint16_t mode);
+    ~TFileStream();
+    TFileStream(const TFileStream&) = delete;
+    TFileStream& operator=(const TFileStream&) = delete;
+
+    int64_t Seek(int64_t offset, int origin);
+    int64_t Size() const;
+    int32_t Read(void* buffer, int32_t count);        // bytes read
+    int32_t Write(const void* buffer, int32_t count); // bytes written
+    void WriteBuffer(const void* buffer, int32_t count); // raises EWriteError unless all is written
+
+private:
+    int fd_ = -1;
+};

@@ -1,0 +1,20 @@
+#!/bin/sh
+# Starts the program in a real X server, waits for its window, closes it with Alt+F4
+# and expects a clean exit.
+set -eu
+exec xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
+  "$0" & pid=$!
+  i=0
+  until window=$(xdotool search --onlyvisible --name "^Перекатень\$"); do
+    i=$((i + 1)); [ $i -lt 100 ] || { echo "no window"; kill $pid; exit 1; }
+    sleep 0.1
+  done
+  echo "window $window: $(xdotool getwindowname $window)"
+  xdotool windowfocus --sync $window key alt+F4
+  i=0
+  while kill -0 $pid 2>/dev/null; do
+    i=$((i + 1)); [ $i -lt 100 ] || { echo "still running"; kill $pid; exit 1; }
+    sleep 0.1
+  done
+  wait $pid
+' "$1"

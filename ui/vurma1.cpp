@@ -1,0 +1,132 @@
+#include "ui/vurma1.h"
+
+#include "board/board.h"
+#include "board/play.h"
+
+TForm1* Form1 = nullptr;
+TForm2* Form2 = nullptr;
+
+namespace {
+TImage* NewImage(TForm* form, int left, int top, int width, int height, const char* picture)
+{
+    auto* image = new TImage(form);
+    image->SetParent(form);
+    image->SetBounds(left, top, width, height);
+    image->Picture()->LoadFromResource(picture);
+    return image;
+}
+
+TImage* NewBallPrototype(TForm* form, int left, int top, const char* picture)
+{
+    TImage* image = NewImage(form, left, top, 34, 34, picture);
+    image->SetStretch(true);
+    image->SetTransparent(true);
+    return image;
+}
+
+TBitBtn* NewRotationButton(TForm* form, int left, int tabOrder, const char* glyph)
+{
+    auto* button = new TBitBtn(form);
+    button->SetParent(form);
+    button->SetBounds(left, 408, 40, 40);
+    button->Glyph()->LoadFromResource(glyph);
+    button->SetEnabled(false);
+    button->SetTabOrder(tabOrder);
+    return button;
+}
+
+TMenuItem* NewMenuItem(TForm* form, const char* caption, uint16_t shortCut, TNotifyEvent onClick)
+{
+    auto* item = new TMenuItem(form);
+    item->SetCaption(caption);
+    item->SetShortCut(shortCut);
+    item->OnClick = std::move(onClick);
+    return item;
+}
+} // namespace
+
+TForm1::TForm1(TComponent* AOwner) : TForm(AOwner, bsSingle)
+{
+    BuildLayout();
+    FormCreate(this);
+}
+
+// The window as designed; components are painted in the order they are created here.
+void TForm1::BuildLayout()
+{
+    SetCaption("Перекатень");
+    SetLeft(280);
+    SetTop(135);
+    SetClientWidth(513);
+    SetClientHeight(460);
+    SetColor(14926721);
+    TPicture icon;
+    icon.LoadFromResource("perekaten.png");
+    SetIcon(&icon);
+
+    Image1 = NewImage(this, 8, 76, 497, 329, "board.jpg");
+    Image1->SetStretch(true);
+    Image2 = NewImage(this, 264, 16, 209, 57, "logo.wmf");
+    Image2->SetStretch(true);
+    Image4 = NewBallPrototype(this, 126, 280, "ball_blue.bmp");
+    Image3 = NewBallPrototype(this, 120, 197, "ball_red.bmp");
+    Image5 = NewBallPrototype(this, 337, 162, "ball_yellow.bmp");
+    Image6 = NewBallPrototype(this, 353, 229, "ball_green.bmp");
+    Bevel1 = new TBevel(this);
+    Bevel1->SetParent(this);
+    Bevel1->SetBounds(8, 8, 121, 74);
+    Bevel1->SetShape(bsFrame);
+    Image7 = NewImage(this, 12, 10, 112, 70, "pattern.jpg");
+
+    BitBtn3 = NewRotationButton(this, 128, 0, "glyph_cw.bmp");
+    BitBtn4 = NewRotationButton(this, 176, 1, "glyph_ccw.bmp");
+    BitBtn2 = NewRotationButton(this, 312, 2, "glyph_cw.bmp");
+    BitBtn1 = NewRotationButton(this, 360, 3, "glyph_ccw.bmp");
+    BitBtn1->OnClick = [this](TObject* s) { BitBtn1Click(s); };
+    BitBtn2->OnClick = [this](TObject* s) { BitBtn2Click(s); };
+    BitBtn3->OnClick = [this](TObject* s) { BitBtn3Click(s); };
+    BitBtn4->OnClick = [this](TObject* s) { BitBtn4Click(s); };
+
+    MainMenu1 = new TMainMenu(this);
+    N1 = NewMenuItem(this, "Игра", 0, nullptr);
+    N2 = NewMenuItem(this, "?", 0, nullptr);
+    N3 = NewMenuItem(this, "Новая", VK_F2, [this](TObject* s) { N3Click(s); });
+    N4 = NewMenuItem(this, "Рекорды", 0, nullptr);
+    N5 = NewMenuItem(this, "Выход", scAlt | VK_F4, [this](TObject* s) { N5Click(s); });
+    N6 = NewMenuItem(this, "Помощь", VK_F1, nullptr);
+    Tolvirex1 = NewMenuItem(this, "Tolvirex", 0, nullptr);
+    N7 = NewMenuItem(this, "О программе", 0, nullptr);
+    MainMenu1->Items()->Add(N1);
+    N1->Add(N3);
+    N1->Add(N4);
+    N1->Add(N5);
+    MainMenu1->Items()->Add(N2);
+    N2->Add(N6);
+    N2->Add(Tolvirex1);
+    N2->Add(N7);
+    SetMenu(MainMenu1);
+
+    Timer1 = new TTimer(this);
+    Timer1->SetEnabled(false);
+    Timer1->OnTimer = [this](TObject* s) { Timer1Timer(s); };
+}
+
+void TForm1::FormCreate(TObject*)
+{
+    BuildBoardGeometry(*this);
+    CreateBalls(*this);
+    SeedRandom();
+}
+
+void TForm1::N5Click(TObject*) { Close(); }
+
+TForm2::TForm2(TComponent* AOwner) : TForm(AOwner, bsSizeable)
+{
+    SetCaption("Form2");
+    SetLeft(278);
+    SetTop(177);
+    SetClientWidth(696);
+    SetClientHeight(480);
+    ProgramIcon = NewImage(this, 64, 48, 65, 57, "program.wmf");
+    ProgramIcon->SetStretch(true);
+}
