@@ -266,9 +266,11 @@ public:
     void SetInterval(uint32_t value);
     TNotifyEvent OnTimer;
 
+    class QTimer* Handle() const { return timer_; }
+
 private:
     void Update();
-    class QTimer* timer_;
+    QTimer* timer_;
     bool enabled_ = true;
     uint32_t interval_ = 1000;
 };

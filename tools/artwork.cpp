@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -126,6 +127,7 @@ QImage toIndexed(const QImage& argb, const QList<QRgb>& palette)
 {
     QImage out(argb.size(), QImage::Format_Indexed8);
     out.setColorTable(palette);
+    std::memset(out.bits(), 0, size_t(out.sizeInBytes()));   // the BMP writer copies row padding out too
     for (int y = 0; y < argb.height(); ++y)
         for (int x = 0; x < argb.width(); ++x) {
             const QRgb c = argb.pixel(x, y);
