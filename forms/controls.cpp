@@ -574,8 +574,10 @@ void TEdit::FontChanged()
 
 void TEdit::SetFocus()
 {
-    if (widget_)
-        widget_->setFocus(Qt::OtherFocusReason);
+    if (!widget_)
+        return;
+    widget_->activateWindow();
+    widget_->setFocus(Qt::OtherFocusReason);
 }
 
 // ---- TTimer ----

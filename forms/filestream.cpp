@@ -14,6 +14,8 @@ bool FileExists(const String& fileName)
     return stat(fileName.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool DeleteFile(const String& fileName) { return unlink(fileName.c_str()) == 0; }
+
 namespace {
 
 bool IsRegular(int fd)
@@ -72,6 +74,12 @@ int64_t TFileStream::Size() const
 {
     struct stat st;
     return fstat(fd_, &st) == 0 ? st.st_size : -1;
+}
+
+void TFileStream::SetSize(int64_t size)
+{
+    if (ftruncate(fd_, size) != 0)
+        throw EWriteError("Stream write error");
 }
 
 int32_t TFileStream::Read(void* buffer, int32_t count)

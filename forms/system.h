@@ -58,6 +58,7 @@ String Utf8FromAnsi(const std::string& bytes);  // an undefined byte becomes U+F
 
 // Files.
 bool FileExists(const String& fileName); // a regular file, not a folder
+bool DeleteFile(const String& fileName);
 
 constexpr uint16_t fmOpenRead = 0x0000;
 constexpr uint16_t fmOpenWrite = 0x0001;
@@ -81,6 +82,7 @@ public:
 
     int64_t Seek(int64_t offset, int origin);
     int64_t Size() const;
+    void SetSize(int64_t size); // raises EWriteError when the file cannot take that size
     int32_t Read(void* buffer, int32_t count);        // bytes read
     int32_t Write(const void* buffer, int32_t count); // bytes written
     void WriteBuffer(const void* buffer, int32_t count); // raises EWriteError unless all is written

@@ -14,6 +14,9 @@ RecordEntry ReadRecord(TFileStream& file, int k)
     RecordEntry entry{};
     file.Seek(int64_t(k) * RecordSize, soFromBeginning);
     file.Read(&entry, RecordSize);
+    // A damaged length byte is read as the most the name field holds.
+    if (entry.NameLength > NameCapacity)
+        entry.NameLength = NameCapacity;
     return entry;
 }
 

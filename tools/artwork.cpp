@@ -98,6 +98,7 @@ QImage board()
     p.drawRect(QRectF(0.5, 0.5, img.width() - 1, img.height() - 1));
     paintRing(p, kLeftCentre, kRadius, 7, kRing);
     paintRing(p, kLeftCentre + QPointF(kRingSpacing, 0), kRadius, 7, kRing);
+    p.end();
     return img;
 }
 
@@ -119,6 +120,7 @@ QImage pattern()
         paintBall(p, slot(left, radius, 297, k), scale * kBallSize, k < 9 ? kGreen : kRed);
         paintBall(p, slot(right, radius, 117, k), scale * kBallSize, k < 9 ? kYellow : kBlue);
     }
+    p.end();
     return img;
 }
 

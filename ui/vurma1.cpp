@@ -91,11 +91,11 @@ void TForm1::BuildLayout()
     N1 = NewMenuItem(this, "Игра", 0, nullptr);
     N2 = NewMenuItem(this, "?", 0, nullptr);
     N3 = NewMenuItem(this, "Новая", VK_F2, [this](TObject* s) { N3Click(s); });
-    N4 = NewMenuItem(this, "Рекорды", 0, nullptr);
+    N4 = NewMenuItem(this, "Рекорды", 0, [this](TObject* s) { N4Click(s); });
     N5 = NewMenuItem(this, "Выход", scAlt | VK_F4, [this](TObject* s) { N5Click(s); });
-    N6 = NewMenuItem(this, "Помощь", VK_F1, nullptr);
-    Tolvirex1 = NewMenuItem(this, "Tolvirex", 0, nullptr);
-    N7 = NewMenuItem(this, "О программе", 0, nullptr);
+    N6 = NewMenuItem(this, "Помощь", VK_F1, [this](TObject* s) { N6Click(s); });
+    Tolvirex1 = NewMenuItem(this, "Tolvirex", 0, [this](TObject* s) { Tolvirex1Click(s); });
+    N7 = NewMenuItem(this, "О программе", 0, [this](TObject* s) { N7Click(s); });
     MainMenu1->Items()->Add(N1);
     N1->Add(N3);
     N1->Add(N4);
@@ -116,6 +116,7 @@ void TForm1::FormCreate(TObject*)
     BuildBoardGeometry(*this);
     CreateBalls(*this);
     SeedRandom();
+    CreatePanelPool(*this);
 }
 
 void TForm1::N5Click(TObject*) { Close(); }

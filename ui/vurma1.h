@@ -34,15 +34,21 @@ public:
 
     void FormCreate(TObject* Sender);
     void N3Click(TObject* Sender);
+    void N4Click(TObject* Sender);
     void N5Click(TObject* Sender);
+    void N6Click(TObject* Sender);
+    void Tolvirex1Click(TObject* Sender);
+    void N7Click(TObject* Sender);
     void BitBtn1Click(TObject* Sender);
     void BitBtn2Click(TObject* Sender);
     void BitBtn3Click(TObject* Sender);
     void BitBtn4Click(TObject* Sender);
     void Timer1Timer(TObject* Sender);
 
-    bool Proverka();
+    void VvImya();
     void EndGame();
+    bool Proverka();
+    void F2Close(TObject* Sender);
 
 private:
     void BuildLayout();
@@ -56,3 +62,17 @@ public:
 
 extern TForm1* Form1;
 extern TForm2* Form2;
+
+// The controls the panel's screens share: owned by the main window, placed on the panel
+// by the screen that uses them.
+extern TImage* PanelImage;
+extern TButton* PanelButton;
+extern TBevel* PanelBevel;
+extern TLabel* TextLabel;
+extern TLabel* TitleLabel;
+extern TLabel* SymbolLabel;
+extern TLabel* LineLabel;
+extern TStringGrid* RecordGrid;
+extern TEdit* NameEdit;
+
+void CreatePanelPool(TForm1& form);

@@ -1,0 +1,118 @@
+#pragma once
+// Helpers for tests of the records file: its bytes, child processes, another copy holding it.
+
+#include "records/recordfile.h"
+
+#include <QFile>
+#include <QTest>
+
+#include <functional>
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+inline QString Q(const String& text)
+{
+    return QString::fromStdString(text);
+}
+
+inline QByteArray Bytes(const RecordEntry& entry)
+{
+    return QByteArray(reinterpret_cast<const char*>(&entry), RecordSize);
+}
+
+inline void WriteFile(const QByteArray& bytes)
+{
+    QFile file(RecordsFileName);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+inline QByteArray ReadFile()
+{
+    QFile file(RecordsFileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The message of the E raised by f, or a note that none was.
+template <typename E, typename F>
+QString Raised(F f)
+{
+    try {
+        f();
+    } catch (const E& e) {
+        return QString::fromStdString(e.Message());
+    }
+    return "(nothing raised)";
+}
+
+// Runs body in a forked child and returns its exit status (-1 if it was killed).
+// The child runs as "nobody" when asked and we are root, since root ignores permissions.
+inline int InChild(std::function<int()> body, bool asNobody = false)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (asNobody && geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(90);
+        int code = 91;
+        try {
+            code = body();
+        } catch (...) {
+        }
+        _exit(code);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+// Another process holding the records file open with fmShareExclusive until released.
+class LockHolder {
+public:
+    LockHolder()
+    {
+        int ready[2];
+        int release[2];
+        if (pipe(ready) != 0 || pipe(release) != 0)
+            return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(ready[0]);
+            close(release[1]);
+            char answer = 'x';
+            try {
+                TFileStream file(RecordsFileName, fmOpenRead | fmShareExclusive);
+                answer = 'r';
+                (void)!write(ready[1], &answer, 1);
+                (void)!read(release[0], &answer, 1); // returns when the parent closes its end
+            } catch (...) {
+                (void)!write(ready[1], &answer, 1);
+            }
+            _exit(0);
+        }
+        close(ready[1]);
+        close(release[0]);
+        releaseFd_ = release[1];
+        char answer = 0;
+        holding_ = pid_ > 0 && read(ready[0], &answer, 1) == 1 && answer == 'r';
+        close(ready[0]);
+    }
+    ~LockHolder() { Release(); }
+    bool Holding() const { return holding_; }
+    void Release()
+    {
+        if (releaseFd_ >= 0)
+            close(releaseFd_);
+        releaseFd_ = -1;
+        if (pid_ > 0)
+            waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int releaseFd_ = -1;
+    bool holding_ = false;
+};
+
