@@ -200,7 +200,7 @@ Metafile Metafile::fromBytes(const QByteArray& input)
             if (n < 2)
                 return {};
             const size_t count = b.u16(p);
-            if (count * 4 > n - 2)
+            if (n < 2 + 4 * count)
                 return {};
             if (count < 2)
                 break;
