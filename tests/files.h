@@ -46,9 +46,9 @@ QString Raised(F f)
     return "(nothing raised)";
 }
 
-// Runs body in a forked child and returns its exit status (-1 if it was killed).
-// The child runs as "nobody" when asked and we are root, since root ignores permissions.
-inline int InChild(std::function<int()> body, bool asNobody = false)
+// Starts body in a forked child, which exits with body's result. The child runs as "nobody"
+// when asked and we are root, since root ignores permissions.
+inline pid_t StartChild(std::function<int()> body, bool asNobody = false)
 {
     const pid_t pid = fork();
     if (pid == 0) {
@@ -61,10 +61,38 @@ inline int InChild(std::function<int()> body, bool asNobody = false)
         }
         _exit(code);
     }
+    return pid;
+}
+
+// The child's exit status, -1 if it was killed.
+inline int WaitChild(pid_t pid)
+{
     int status = 0;
     if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
         return -1;
     return WEXITSTATUS(status);
+}
+
+inline int InChild(std::function<int()> body, bool asNobody = false)
+{
+    return WaitChild(StartChild(std::move(body), asNobody));
+}
+
+inline QByteArray Table(const std::vector<std::pair<String, int32_t>>& entries)
+{
+    QByteArray bytes;
+    for (const auto& [name, time] : entries)
+        bytes += Bytes(MakeRecord(name, time));
+    return bytes;
+}
+
+// A table of entries named after their times.
+inline QByteArray Times(const std::vector<int32_t>& times)
+{
+    std::vector<std::pair<String, int32_t>> entries;
+    for (int32_t t : times)
+        entries.push_back({"Игрок " + std::to_string(t), t});
+    return Table(entries);
 }
 
 // Another process holding the records file open with fmShareExclusive until released.

@@ -41,6 +41,31 @@ public:
     std::function<int(const String& text)> answer; // the button a person would press
 };
 
+// A dealt game that one clockwise turn of the left ring solves, balls on their slots and the
+// clock at the given seconds.
+inline void OneMoveFromSolved(int seconds)
+{
+    Form1->N3Click(nullptr);
+    const int left[20] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 33, 0};
+    for (int k = 0; k < 20; ++k)
+        Slots(LeftSlots + k)->SetTag(left[k]);
+    for (int b = 19; b < 38; ++b)
+        if (b != 33)
+            Slots(RightSlots + b - 19)->SetTag(b);
+    for (int e = LeftSlots; e < RightSlots + RingSlots; ++e) {
+        Balls(Slots(e)->Tag())->SetLeft(Slots(e)->Left());
+        Balls(Slots(e)->Tag())->SetTop(Slots(e)->Top());
+    }
+    Form1->Timer1->SetTag(seconds);
+}
+
+// Types into the name box as a keyboard would, one character at a time, Cyrillic included.
+inline void TypeName(const QString& text)
+{
+    for (QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, NameEdit->Handle(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
 // The test program's main: the application object as the program makes it, then the tests.
 #define GAME_TEST_MAIN(TestClass)                                 \
     int main(int argc, char** argv)                               \

@@ -14,22 +14,6 @@ namespace {
 TControl* L(int k) { return Slots(LeftSlots + k); }
 TControl* R(int k) { return Slots(RightSlots + k); }
 
-QByteArray Table(const std::vector<std::pair<String, int32_t>>& entries)
-{
-    QByteArray bytes;
-    for (const auto& [name, time] : entries)
-        bytes += Bytes(MakeRecord(name, time));
-    return bytes;
-}
-
-QByteArray Times(const std::vector<int32_t>& times)
-{
-    std::vector<std::pair<String, int32_t>> entries;
-    for (int32_t t : times)
-        entries.push_back({"Игрок " + std::to_string(t), t});
-    return Table(entries);
-}
-
 QStringList Column(int col)
 {
     QStringList cells;
@@ -46,19 +30,6 @@ class EndGameTest : public QObject {
     std::unique_ptr<QTemporaryDir> dir;
     QString home;
 
-    // A dealt game that one clockwise turn of the left ring solves, with the clock at seconds.
-    void OneMoveFromSolved(int seconds)
-    {
-        Form1->N3Click(nullptr);
-        for (int b = 19; b < 38; ++b)
-            if (b != 33)
-                R(b - 19)->SetTag(b);
-        const int tags[20] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 33, 0};
-        for (int k = 0; k < 20; ++k)
-            L(k)->SetTag(tags[k]);
-        Form1->Timer1->SetTag(seconds);
-    }
-
     void Win(int seconds)
     {
         OneMoveFromSolved(seconds);
@@ -68,16 +39,9 @@ class EndGameTest : public QObject {
 
     static bool PromptOpen() { return Form2->Visible() && NameEdit->Visible() && Form2->Caption() == "Браво!"; }
 
-    // Types as a keyboard would, one character at a time, Cyrillic included.
-    static void Type(const QString& text)
-    {
-        for (QChar c : text)
-            QTest::sendKeyEvent(QTest::Click, NameEdit->Handle(), Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-
     static void EnterName(const QString& name)
     {
-        Type(name);
+        TypeName(name);
         QTest::mouseClick(PanelButton->Handle(), Qt::LeftButton);
     }
 
@@ -298,7 +262,7 @@ private slots:
     {
         WriteFile(Times({10}));
         Win(5);
-        Type("Забытый");
+        TypeName("Забытый");
         Form1->N4->Action()->trigger();
         QVERIFY(!NameEdit->Visible());
         QTest::mouseClick(PanelButton->Handle(), Qt::LeftButton);
@@ -311,7 +275,7 @@ private slots:
     {
         Win(50);
         QVERIFY(PromptOpen());
-        Type("Ира");
+        TypeName("Ира");
         Form1->N3->Action()->trigger();
         QVERIFY(game->boxes.empty()); // the game was over: no question
         Form1->Timer1Timer(nullptr);
@@ -324,7 +288,7 @@ private slots:
     void secondWinRebuildsThePrompt()
     {
         Win(50);
-        Type("Первый");
+        TypeName("Первый");
         Win(40);
         QVERIFY(PromptOpen());
         QCOMPARE(NameEdit->Text(), String());

@@ -4,17 +4,8 @@
 set -eu
 cd "$(dirname "$0")/.."
 
-packages="build-essential cmake qt6-base-dev libgl-dev xvfb xauth xdotool fonts-liberation2 fonts-dejavu-core"
-missing=""
-for p in $packages; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing="$missing $p"
-done
-if [ -n "$missing" ]; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq $missing
-fi
+tools/install-missing.sh build-essential cmake qt6-base-dev libgl-dev xvfb xauth xdotool \
+  fonts-liberation2 fonts-dejavu-core
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$(nproc)"
