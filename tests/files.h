@@ -3,11 +3,14 @@
 
 #include "records/recordfile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
 #include <grp.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -144,3 +147,19 @@ private:
     bool holding_ = false;
 };
 
+
+// A fresh, empty working directory for one test, so "vurma.rek" is found where the program
+// looks for it; the old one comes back afterwards.
+class ScratchDirectory {
+public:
+    ScratchDirectory() : home_(QDir::currentPath()) { QDir::setCurrent(dir_.path()); }
+    ~ScratchDirectory()
+    {
+        chmod(qPrintable(dir_.path()), 0700); // a test may have made it read-only
+        QDir::setCurrent(home_);
+    }
+
+private:
+    QString home_;
+    QTemporaryDir dir_;
+};

@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QLineEdit>
-#include <QTemporaryDir>
 
 #include <sys/resource.h>
 
@@ -26,9 +25,8 @@ QStringList Column(int col)
 class EndGameTest : public QObject {
     Q_OBJECT
 
+    std::unique_ptr<ScratchDirectory> dir;
     std::unique_ptr<GameWindows> game;
-    std::unique_ptr<QTemporaryDir> dir;
-    QString home;
 
     void Win(int seconds)
     {
@@ -46,11 +44,9 @@ class EndGameTest : public QObject {
     }
 
 private slots:
-    void initTestCase() { home = QDir::currentPath(); }
     void init()
     {
-        dir = std::make_unique<QTemporaryDir>();
-        QDir::setCurrent(dir->path());
+        dir = std::make_unique<ScratchDirectory>();
         game = std::make_unique<GameWindows>();
         uint32_t ticks = 0;
         seams::SetTickSource([ticks]() mutable { return ticks += 10; });
@@ -58,7 +54,6 @@ private slots:
     void cleanup()
     {
         game.reset();
-        QDir::setCurrent(home);
         dir.reset();
     }
 

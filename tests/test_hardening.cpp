@@ -8,7 +8,6 @@
 #include <QAction>
 #include <QDir>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <sys/resource.h>
@@ -46,23 +45,19 @@ bool PromptOpen() { return Form2->Visible() && NameEdit->Visible(); }
 class HardeningTest : public QObject {
     Q_OBJECT
 
+    std::unique_ptr<ScratchDirectory> dir;
     std::unique_ptr<GameWindows> game;
-    std::unique_ptr<QTemporaryDir> dir;
-    QString home;
 
 private slots:
-    void initTestCase() { home = QDir::currentPath(); }
     void init()
     {
-        dir = std::make_unique<QTemporaryDir>();
-        QDir::setCurrent(dir->path());
+        dir = std::make_unique<ScratchDirectory>();
         game = std::make_unique<GameWindows>();
         seams::SetTickSource([ticks = uint32_t(0)]() mutable { return ticks += 10; });
     }
     void cleanup()
     {
         game.reset();
-        QDir::setCurrent(home);
         dir.reset();
     }
 
@@ -221,7 +216,6 @@ private slots:
                 return reported && PromptOpen() && !FileExists(RecordsFileName) ? 0 : 1;
             },
             true);
-        QFile::setPermissions(".", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QCOMPARE(status, 0);
     }
 };

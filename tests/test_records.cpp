@@ -24,23 +24,11 @@
 class TestRecords : public QObject {
     Q_OBJECT
 
-    QString home_;
-    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<ScratchDirectory> dir_;
 
 private slots:
-    void initTestCase() { home_ = QDir::currentPath(); }
-    void init()
-    {
-        dir_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir_->isValid());
-        QVERIFY(QDir::setCurrent(dir_->path()));
-    }
-    void cleanup()
-    {
-        chmod(".", 0700);
-        QDir::setCurrent(home_);
-        dir_.reset();
-    }
+    void init() { dir_ = std::make_unique<ScratchDirectory>(); }
+    void cleanup() { dir_.reset(); }
 
     void countReadAndRewrite_data()
     {
