@@ -189,8 +189,8 @@ void DrawPicture(QPainter& painter, const TPicture& picture, const QRect& target
         painter.setRenderHint(QPainter::Antialiasing);
         data->metafile.draw(painter, target);
     } else {
-        if (target.size() != data->pixmap.size())
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        // Smooth even at the picture's own size: the display's scale factor may still enlarge it.
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawPixmap(target, PicturePixmap(picture, transparent));
     }
 }

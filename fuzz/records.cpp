@@ -1,5 +1,7 @@
 // Feeds arbitrary bytes to the game as its records file: the records table the menu opens,
 // the end-of-game check whether a time makes the table, and the readers underneath.
+// Each input runs in a private directory, so the fuzzer's own relative paths are left alone;
+// a sanitizer report leaves its crash file there unless -artifact_prefix is absolute.
 
 #include "records/recordfile.h"
 #include "records/timetext.h"
@@ -18,11 +20,14 @@
 namespace {
 
 char workDir[] = "/dev/shm/perekaten-fuzz-XXXXXX";
+int homeDir = -1; // where the fuzzer was started
 
 void Check(bool ok)
 {
-    if (!ok)
+    if (!ok) {
+        (void)!fchdir(homeDir); // the crash file goes with the fuzzer's other files
         __builtin_trap();
+    }
 }
 
 int32_t LittleEndian32(const uint8_t* p)
@@ -44,7 +49,7 @@ size_t Characters(const String& text)
 
 void RemoveWorkDir()
 {
-    unlink(RecordsFileName);
+    unlink((String(workDir) + "/" + RecordsFileName).c_str());
     rmdir(workDir);
 }
 
@@ -58,8 +63,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         if (type == QtCriticalMsg || type == QtFatalMsg)
             fprintf(stderr, "%s\n", qPrintable(text));
     });
-    // The records file lives in the working directory: give each run its own, in memory.
-    Check(mkdtemp(workDir) != nullptr && chdir(workDir) == 0);
+    homeDir = open(".", O_RDONLY | O_DIRECTORY);
+    Check(homeDir >= 0 && mkdtemp(workDir) != nullptr);
     atexit(RemoveWorkDir);
 
     static int argc = 1;
@@ -77,13 +82,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // The game keeps its records file in the working directory.
+    Check(chdir(workDir) == 0);
     const int fd = open(RecordsFileName, O_WRONLY | O_CREAT | O_TRUNC, 0600);
     Check(fd >= 0 && write(fd, data, size) == ssize_t(size) && close(fd) == 0);
     const int count = int(std::min<size_t>(size / RecordSize, MaxRecords));
 
     // The table: one row per whole record, the rest blank.
     Form1->N4Click(nullptr);
-    //Application->ProcessMessages(); // paints the grid with whatever names came in
+    Application->ProcessMessages(); // paints the grid with whatever names came in
     Check(RecordGrid->RowCount() == MaxRecords + 1);
     for (int row = 1; row < RecordGrid->RowCount(); ++row) {
         if (row > count) {
@@ -117,5 +124,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Form1->Timer1->SetTag(int32_t(time));
     Form1->EndGame();
     Check(NameEdit->Visible() == (count < MaxRecords || time < lastTime));
+    Check(fchdir(homeDir) == 0);
     return 0;
 }

@@ -7,4 +7,4 @@ shift 2
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 cp "$corpus"/* "$scratch"/
-"$target" -timeout=10 -print_final_stats=1 "$@" "$scratch"
+"$target" -timeout=10 -artifact_prefix="$PWD/" -print_final_stats=1 "$@" "$scratch"

@@ -294,9 +294,8 @@ private slots:
         QFETCH(TColor, titleColour);
         QFETCH(int, buttonSize);
         for (const QString& step : before.split(',', Qt::SkipEmptyParts)) {
-            // The name prompt, which is not built yet, leaves the title black.
             if (step == "prompt")
-                TitleLabel->Font()->SetColor(clBlack);
+                Form1->VvImya();
             else
                 ChooseAll(step);
         }

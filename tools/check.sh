@@ -1,0 +1,15 @@
+#!/bin/sh
+# Runs every check, stopping at the first failure: the tests of the normal build in build/,
+# then, built by clang with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/,
+# the same tests and a short run of each fuzz target in fuzz/.
+set -eu
+cd "$(dirname "$0")/.."
+
+tools/setup.sh
+ctest --test-dir build --output-on-failure
+
+tools/install-missing.sh clang libclang-rt-14-dev
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DPEREKATEN_FUZZ=ON \
+  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
+cmake --build build-asan -j"$(nproc)"
+ctest --test-dir build-asan --output-on-failure
