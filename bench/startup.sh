@@ -1,6 +1,7 @@
 #!/bin/sh
 # Measures the game's start-up against a bare Qt Widgets window (bench/reference.cpp), the
-# two started in turn in one Xvfb, then times a full repaint and one ring turn in the game.
+# two started in turn in one Xvfb, then times a full repaint and one ring turn in the game,
+# also on a display scaled by 2.
 #   bench/startup.sh [RUNS]      (default 9 runs of each; needs a configured build/)
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -11,7 +12,7 @@ trap 'rm -rf "$out"' EXIT
 cd "$out" # the game keeps its records in the current folder
 
 export QT_QPA_PLATFORM=xcb
-xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
+xvfb-run -a -s "-screen 0 1280x1024x24" sh -c '
   bench=$1/build/bench
   i=0
   while [ $i -lt $2 ]; do
@@ -20,6 +21,7 @@ xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
     i=$((i + 1))
   done
   "$bench/work" > work.txt
+  QT_SCALE_FACTOR=2 "$bench/work" | sed "s/^/at display scale 2, /" >> work.txt
 ' sh "$root" "$runs" 2>/dev/null
 
 # median (min-max) of column $2 of file $1

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <vector>
@@ -60,6 +61,7 @@ void TimeTurns(const char* label, int turns, PaintCounter& board)
     std::printf("turn, %s: cpu %.2f ms, wall %.1f ms (median of %d; the board drawn %d times)\n", label, Median(cpu),
                 Median(wall), turns, board.paints);
 }
+
 // Median milliseconds of a full repaint of the main window.
 void TimeRepaints(const char* label, int repaints, PaintCounter& board, const std::function<void()>& repaint)
 {
@@ -93,7 +95,7 @@ int main(int argc, char** argv)
     PaintCounter board;
     Form1->Image1->Handle()->installEventFilter(&board);
     const int repaints = argc > 1 ? std::atoi(argv[1]) : 1000;
-    // Repainting the top-level widget alone leaves out its opaque children: the menu bar and
+    // A widget's repaint() leaves out its opaque children: the window's are the menu bar and
     // the client area, which hold everything drawn.
     TimeRepaints("repaint on screen", repaints, board, [] {
         Form1->MainMenu1->Handle()->repaint();

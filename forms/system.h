@@ -18,7 +18,6 @@ public:
 class EFOpenError : public Exception { using Exception::Exception; };
 class EFCreateError : public Exception { using Exception::Exception; };
 class EWriteError : public Exception { using Exception::Exception; };
-class EOutOfResources : public Exception { using Exception::Exception; };
 
 // Message boxes.
 using HWND = void*;
@@ -26,8 +25,6 @@ constexpr unsigned MB_OK = 0x0000;
 constexpr unsigned MB_YESNO = 0x0004;
 constexpr unsigned MB_ICONSTOP = 0x0010;
 constexpr unsigned MB_ICONQUESTION = 0x0020;
-constexpr unsigned MB_ICONEXCLAMATION = 0x0030;
-constexpr unsigned MB_ICONINFORMATION = 0x0040;
 constexpr unsigned MB_TASKMODAL = 0x2000;
 constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;

@@ -99,13 +99,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             continue;
         }
         const uint8_t* record = data + (row - 1) * RecordSize;
+        const size_t nameLength = std::min<size_t>(record[0], NameCapacity);
         const String name = RecordGrid->Cells(1, row);
         Check(RecordGrid->Cells(0, row) == "  " + std::to_string(row));
-        Check(ValidUtf8(name) && Characters(name) == std::min<size_t>(record[0], NameCapacity));
+        Check(name == Utf8FromAnsi(std::string(reinterpret_cast<const char*>(record + 1), nameLength)));
+        Check(ValidUtf8(name) && Characters(name) == nameLength);
         Check(RecordGrid->Cells(2, row) == FormatRecordTime(LittleEndian32(record + 24)));
     }
 
-    // The readers on their own, including a read of the stray bytes after the last record.
+    // The readers on their own, and one read past the last record they count.
     {
         TFileStream file(RecordsFileName, fmOpenRead);
         Check(RecordCount(file) == count);

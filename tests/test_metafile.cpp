@@ -178,6 +178,28 @@ Rgb meanBallColour(const QImage& img)
 
 const char* const kBallNames[] = {"green", "red", "yellow", "blue"};
 
+// Every pair of the four colours must differ by at least 25 of 255 in grey (about a tenth of
+// the range), as seen normally and by protanopes and deuteranopes. Returns the first pair
+// that does not, or nothing.
+QString lightnessClash(const Rgb (&mean)[4])
+{
+    const double kMinGreyStep = 25;
+    struct Vision {
+        const char* name;
+        const double (*matrix)[3];
+    };
+    for (const Vision v : {Vision{"normal", nullptr}, Vision{"deuteranopia", kDeuteranopia}, Vision{"protanopia", kProtanopia}})
+        for (int i = 0; i < 4; ++i)
+            for (int j = i + 1; j < 4; ++j) {
+                const double a = grey(v.matrix ? simulate(mean[i], v.matrix) : mean[i]);
+                const double b = grey(v.matrix ? simulate(mean[j], v.matrix) : mean[j]);
+                if (qAbs(a - b) < kMinGreyStep)
+                    return QStringLiteral("%1: %2 %3 vs %4 %5").arg(QLatin1String(v.name), QLatin1String(kBallNames[i]))
+                        .arg(a, 0, 'f', 1).arg(QLatin1String(kBallNames[j])).arg(b, 0, 'f', 1);
+            }
+    return {};
+}
+
 } // namespace
 
 class TestMetafile : public QObject {
@@ -425,22 +447,8 @@ private slots:
         QVERIFY(yellow.r > 1.5 * yellow.b && yellow.g > 1.5 * yellow.b && yellow.r > 0.8 * yellow.g);
         QVERIFY(blue.b > 2 * blue.r && blue.b > 2 * blue.g);
 
-        // Every pair must differ by at least 25 of 255 in grey (about a tenth of the
-        // range), as seen normally and by protanopes and deuteranopes.
-        const double kMinGreyStep = 25;
-        struct Vision {
-            const char* name;
-            const double (*matrix)[3];
-        };
-        for (const Vision v : {Vision{"normal", nullptr}, Vision{"deuteranopia", kDeuteranopia}, Vision{"protanopia", kProtanopia}})
-            for (int i = 0; i < 4; ++i)
-                for (int j = i + 1; j < 4; ++j) {
-                    const double a = grey(v.matrix ? simulate(mean[i], v.matrix) : mean[i]);
-                    const double b = grey(v.matrix ? simulate(mean[j], v.matrix) : mean[j]);
-                    QVERIFY2(qAbs(a - b) >= kMinGreyStep,
-                             qPrintable(QStringLiteral("%1: %2 %3 vs %4 %5").arg(QLatin1String(v.name), QLatin1String(kBallNames[i]))
-                                            .arg(a, 0, 'f', 1).arg(QLatin1String(kBallNames[j])).arg(b, 0, 'f', 1)));
-                }
+        const QString clash = lightnessClash(mean);
+        QVERIFY2(clash.isEmpty(), qPrintable(clash));
     }
 
     // Each slot of the solved-position picture shows the ball colour that belongs there.
@@ -452,6 +460,7 @@ private slots:
         const QImage img(QStringLiteral(ASSETS_DIR "/pattern.jpg"));
         // The full-size rings (centres 182 apart, radius 131) shrunk by 0.225 about the picture's middle.
         const double scale = 0.225, radius = scale * 131;
+        Rgb shown[4] = {}; // the mean of each colour's slots, 9 or 10 of them
         for (int ring = 0; ring < 2; ++ring)
             for (int k = 0; k < 19; ++k) {
                 const double cx = 56 + (ring ? 1 : -1) * scale * 91;
@@ -474,7 +483,12 @@ private slots:
                 }
                 const int expected = ring == 0 ? (k < 9 ? 0 : 1) : (k < 9 ? 2 : 3);
                 QVERIFY2(nearest == expected, qPrintable(QStringLiteral("%1%2 looks %3").arg(ring ? 'R' : 'L').arg(k).arg(QLatin1String(kBallNames[nearest]))));
+                const double n = k < 9 ? 9 : 10;
+                shown[expected] = {shown[expected].r + c.r / n, shown[expected].g + c.g / n, shown[expected].b + c.b / n};
             }
+        // The small balls are told apart by lightness as well as the big ones.
+        const QString clash = lightnessClash(shown);
+        QVERIFY2(clash.isEmpty(), qPrintable(clash));
     }
 
     void glyphsAreMirrorImagesPointingTheirWay()

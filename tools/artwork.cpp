@@ -22,7 +22,8 @@ namespace {
 
 // Chosen so that the four balls differ clearly in lightness, also for
 // red-green colour-blind players: yellow lightest, then green, red, blue.
-const QColor kGreen(60, 188, 70);
+// The green leans to blue, so that it stays apart from the red in hue too for them.
+const QColor kGreen(60, 180, 110);
 const QColor kRed(205, 38, 32);
 const QColor kYellow(255, 236, 45);
 const QColor kBlue(16, 28, 104);
