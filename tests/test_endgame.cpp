@@ -10,8 +10,6 @@
 #include <sys/resource.h>
 
 namespace {
-TControl* L(int k) { return Slots(LeftSlots + k); }
-TControl* R(int k) { return Slots(RightSlots + k); }
 
 QStringList Column(int col)
 {
