@@ -4,6 +4,8 @@
 #include "board/play.h"
 #include "ui/vurma1.h"
 
+#include <cstdint>
+
 namespace {
 // Fills slots 0..18 of a ring with balls not dealt yet; slot 19 of each ring is a shared
 // slot that the other ring deals as its slot 14.
@@ -42,4 +44,9 @@ void TForm1::N3Click(TObject*)
     Image1->SetTag(1);
 }
 
-void TForm1::Timer1Timer(TObject*) { Timer1->SetTag(Timer1->Tag() + 1); }
+void TForm1::Timer1Timer(TObject*)
+{
+    // After 68 years the count stays at its largest value instead of turning negative.
+    if (Timer1->Tag() < INT32_MAX)
+        Timer1->SetTag(Timer1->Tag() + 1);
+}

@@ -1,20 +1,41 @@
-// Files on POSIX: plain descriptors, flock for exclusive sharing.
+// Files on POSIX: plain descriptors, whole-file locks for exclusive sharing.
 
 #include "forms/system.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+std::function<void(const char*)> fileStepHook;
+
+void Step(const char* step)
+{
+    if (fileStepHook)
+        fileStepHook(step);
+}
+} // namespace
+
+namespace seams {
+void SetFileStepHook(std::function<void(const char* step)> hook) { fileStepHook = std::move(hook); }
+}
 
 bool FileExists(const String& fileName)
 {
     struct stat st;
-    return stat(fileName.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    const bool exists = stat(fileName.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    Step("exists");
+    return exists;
 }
 
-bool DeleteFile(const String& fileName) { return unlink(fileName.c_str()) == 0; }
+bool DeleteFile(const String& fileName)
+{
+    const bool deleted = unlink(fileName.c_str()) == 0;
+    Step("delete");
+    return deleted;
+}
 
 namespace {
 
@@ -22,6 +43,20 @@ bool IsRegular(int fd)
 {
     struct stat st;
     return fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool Same(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+bool SameFile(int a, int b)
+{
+    struct stat sa, sb;
+    return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && Same(sa, sb);
+}
+
+bool AtName(int fd, const String& fileName)
+{
+    struct stat sf, sn;
+    return fstat(fd, &sf) == 0 && stat(fileName.c_str(), &sn) == 0 && Same(sf, sn);
 }
 
 int OpenFlags(uint16_t mode)
@@ -35,24 +70,73 @@ int OpenFlags(uint16_t mode)
     }
 }
 
+// A lock on the whole file that belongs to the open file, not to the process, so two
+// opens exclude each other even within one process. It is the kind NFS grants too, with
+// the same rule: an exclusive lock only through a descriptor open for writing.
+bool Lock(int fd, short type)
+{
+    struct flock lock = {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    return fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
+
+String Folder(const String& fileName)
+{
+    const size_t slash = fileName.rfind('/');
+    return slash == String::npos ? "." : slash == 0 ? "/" : fileName.substr(0, slash);
+}
+
+// A new or renamed name lasts through a power cut only once its folder is on the disk too.
+bool FlushFolder(const String& fileName)
+{
+    const int dir = open(Folder(fileName).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool ok = dir >= 0 && fsync(dir) == 0;
+    if (dir >= 0)
+        close(dir);
+    return ok;
+}
+
 } // namespace
 
-TFileStream::TFileStream(const String& fileName, uint16_t mode)
+TFileStream::TFileStream(const String& fileName, uint16_t mode) : fileName_(fileName)
 {
     const bool create = (mode & fmCreate) == fmCreate;
     const bool exclusive = (mode & 0x00F0) == fmShareExclusive; // the sharing bits
+    const int flags = OpenFlags(mode);
 
-    fd_ = open(fileName.c_str(), OpenFlags(mode) | O_CLOEXEC, 0666);
+    fd_ = open(fileName.c_str(), flags | O_CLOEXEC, 0666);
     bool ok = fd_ >= 0 && IsRegular(fd_);
-    if (ok && exclusive)
-        ok = flock(fd_, LOCK_EX | LOCK_NB) == 0;
+    if (ok && exclusive) {
+        if ((flags & O_ACCMODE) != O_RDONLY) {
+            ok = Lock(fd_, F_WRLCK);
+        } else {
+            // A reader excludes every other open as well when it may write the file; when
+            // it may not, its shared lock still keeps every writer out.
+            lockFd_ = open(fileName.c_str(), O_RDWR | O_CLOEXEC);
+            if (lockFd_ >= 0 && !SameFile(fd_, lockFd_)) {
+                close(lockFd_);
+                lockFd_ = -1;
+                ok = false;
+            } else {
+                ok = lockFd_ >= 0 ? Lock(lockFd_, F_WRLCK) : Lock(fd_, F_RDLCK);
+            }
+        }
+        // Opening and locking are two steps: meanwhile the name may have gone to another
+        // file, and only the file at the name may be used, let alone emptied.
+        ok = ok && AtName(fd_, fileName);
+    }
     // Emptying after the lock means a file another copy holds is never touched.
-    if (ok && create)
+    if (ok && create) {
         ok = ftruncate(fd_, 0) == 0;
+        Step("truncate");
+    }
     if (!ok) {
+        if (lockFd_ >= 0)
+            close(lockFd_);
         if (fd_ >= 0)
             close(fd_);
-        fd_ = -1;
+        fd_ = lockFd_ = -1;
         if (create)
             throw EFCreateError("Cannot create file " + fileName);
         throw EFOpenError("Cannot open file " + fileName);
@@ -61,6 +145,8 @@ TFileStream::TFileStream(const String& fileName, uint16_t mode)
 
 TFileStream::~TFileStream()
 {
+    if (lockFd_ >= 0)
+        close(lockFd_);
     close(fd_); // also releases the lock
 }
 
@@ -78,7 +164,9 @@ int64_t TFileStream::Size() const
 
 void TFileStream::SetSize(int64_t size)
 {
-    if (ftruncate(fd_, size) != 0)
+    const bool ok = ftruncate(fd_, size) == 0;
+    Step("truncate");
+    if (!ok)
         throw EWriteError("Stream write error");
 }
 
@@ -87,7 +175,7 @@ int32_t TFileStream::Read(void* buffer, int32_t count)
     auto* p = static_cast<char*>(buffer);
     int32_t done = 0;
     while (done < count) {
-        const ssize_t n = read(fd_, p + done, count - done);
+        const ssize_t n = read(fd_, p + done, size_t(count - done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) // end of file or an error: report what was read so far
@@ -102,18 +190,54 @@ int32_t TFileStream::Write(const void* buffer, int32_t count)
     const auto* p = static_cast<const char*>(buffer);
     int32_t done = 0;
     while (done < count) {
-        const ssize_t n = write(fd_, p + done, count - done);
+        const ssize_t n = write(fd_, p + done, size_t(count - done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) // disk full, file too large, ...: report what was written
             break;
         done += static_cast<int32_t>(n);
     }
+    Step("write");
     return done;
+}
+
+void TFileStream::ReadBuffer(void* buffer, int32_t count)
+{
+    if (Read(buffer, count) != count)
+        throw EReadError("Stream read error");
 }
 
 void TFileStream::WriteBuffer(const void* buffer, int32_t count)
 {
     if (Write(buffer, count) != count)
         throw EWriteError("Stream write error");
+}
+
+void TFileStream::Flush()
+{
+    const bool ok = fsync(fd_) == 0 && FlushFolder(fileName_);
+    Step("flush");
+    if (!ok)
+        throw EWriteError("Stream write error");
+}
+
+bool TFileStream::Rename(const String& newName)
+{
+    int rc = renameat2(AT_FDCWD, fileName_.c_str(), AT_FDCWD, newName.c_str(), RENAME_NOREPLACE);
+    // Where the file system cannot rename without replacing (NFS), a second name and then
+    // the old one removed does the same.
+    if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
+        rc = link(fileName_.c_str(), newName.c_str());
+        if (rc == 0)
+            unlink(fileName_.c_str());
+    }
+    const int error = errno;
+    Step("rename");
+    if (rc != 0) {
+        if (error == EEXIST)
+            return false;
+        throw EWriteError("Stream write error");
+    }
+    fileName_ = newName;
+    return true;
 }

@@ -90,23 +90,33 @@ const std::array<char32_t, 256>& AnsiTable()
     return table;
 }
 
+// The byte of a character in the code page, -1 where it has none.
+int AnsiByte(char32_t c)
+{
+    const auto& table = AnsiTable();
+    for (size_t b = 0; b < table.size(); ++b)
+        if (table[b] == c && (c != 0 || b == 0))
+            return int(b);
+    return -1;
+}
+
 } // namespace
 
 std::string AnsiFromUtf8(const String& text)
 {
-    const QString unicode = QString::fromStdString(text);
+    const QString unicode = QString::fromStdString(text).normalized(QString::NormalizationForm_C);
     std::string bytes;
     for (char32_t c : unicode.toUcs4()) {
-        const auto& table = AnsiTable();
-        char byte = '?';
-        for (size_t b = 0; b < table.size(); ++b)
-            if (table[b] == c && (c != 0 || b == 0)) {
-                byte = char(b);
-                break;
-            }
-        bytes += byte;
+        const int byte = AnsiByte(c);
+        bytes += byte < 0 ? '?' : char(byte);
     }
     return bytes;
+}
+
+bool AnsiPrintable(char32_t c)
+{
+    const int byte = AnsiByte(c);
+    return byte >= 0x20 && byte != 0x7F && byte != 0xAD;
 }
 
 String Utf8FromAnsi(const std::string& bytes)

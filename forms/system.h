@@ -17,6 +17,7 @@ public:
 };
 class EFOpenError : public Exception { using Exception::Exception; };
 class EFCreateError : public Exception { using Exception::Exception; };
+class EReadError : public Exception { using Exception::Exception; };
 class EWriteError : public Exception { using Exception::Exception; };
 
 // Message boxes.
@@ -47,11 +48,19 @@ using MessageBoxHandler = std::function<int(const String& text, const String& ca
 void SetMessageBoxHandler(MessageBoxHandler handler);
 void SetTickSource(std::function<uint32_t()> source);
 void SetCalendarTimeSource(std::function<uint32_t()> source);
+// Called after every step that touches a file on disk ("write", "flush", "truncate",
+// "rename", "delete") and after every test for a file ("exists"), so a test can end or
+// hold the process between any two of them.
+void SetFileStepHook(std::function<void(const char* step)> hook);
 }
 
 // The program's ANSI code page, Windows-1251: one byte per character.
+// The text is composed first (NFC), so "Е" with a combining diaeresis is the one byte of "Ё".
 std::string AnsiFromUtf8(const String& text); // a character the code page lacks becomes '?'
 String Utf8FromAnsi(const std::string& bytes);  // an undefined byte becomes U+FFFD
+// A character that a name can hold as it is shown: one of the code page, and neither a
+// control character nor an invisible one (the code page's only such is the soft hyphen).
+bool AnsiPrintable(char32_t c);
 
 // Files.
 bool FileExists(const String& fileName); // a regular file, not a folder
@@ -71,7 +80,8 @@ class TFileStream {
 public:
     // Raises EFOpenError "Cannot open file <name>" or, with fmCreate, EFCreateError
     // "Cannot create file <name>". fmShareExclusive takes an advisory lock that another
-    // exclusive open of the same file, from this or another process, cannot get.
+    // exclusive open of the same file, from this or another process, cannot get; a file
+    // this process may only read gets one that keeps out every open for writing.
     TFileStream(const String& fileName, uint16_t mode);
     ~TFileStream();
     TFileStream(const TFileStream&) = delete;
@@ -82,8 +92,17 @@ public:
     void SetSize(int64_t size); // raises EWriteError when the file cannot take that size
     int32_t Read(void* buffer, int32_t count);        // bytes read
     int32_t Write(const void* buffer, int32_t count); // bytes written
+    void ReadBuffer(void* buffer, int32_t count); // raises EReadError unless all is read
     void WriteBuffer(const void* buffer, int32_t count); // raises EWriteError unless all is written
+    // Puts what was written, and the file's name in its folder, on the disk itself;
+    // raises EWriteError when it cannot.
+    void Flush();
+    // Gives the open file the new name in one step, unless a file of that name exists:
+    // then it returns false and changes nothing. Raises EWriteError when it cannot.
+    bool Rename(const String& newName);
 
 private:
+    String fileName_;
     int fd_ = -1;
+    int lockFd_ = -1; // the descriptor that holds the lock, when it is not fd_
 };

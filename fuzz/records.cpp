@@ -107,15 +107,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Check(RecordGrid->Cells(2, row) == FormatRecordTime(LittleEndian32(record + 24)));
     }
 
-    // The readers on their own, and one read past the last record they count.
+    // The reader on its own.
     {
-        TFileStream file(RecordsFileName, fmOpenRead);
-        Check(RecordCount(file) == count);
-        for (int k = 0; k <= count; ++k) {
-            const RecordEntry entry = ReadRecord(file, k);
+        RecordsFile file(fmOpenRead);
+        Check(file.Count() == count);
+        for (int k = 0; k < count; ++k) {
+            const RecordEntry entry = file.Read(k);
             Check(entry.NameLength <= NameCapacity && Characters(RecordName(entry)) == entry.NameLength);
-            if (k < count)
-                Check(RecordTime(entry) == LittleEndian32(data + k * RecordSize + 24));
+            Check(RecordTime(entry) == LittleEndian32(data + k * RecordSize + 24));
         }
     }
 

@@ -22,10 +22,10 @@ void TForm1::EndGame()
     int count;
     int32_t lastTime = 0;
     {
-        TFileStream file(RecordsFileName, fmOpenRead | fmShareExclusive);
-        count = RecordCount(file);
+        RecordsFile file(fmOpenRead);
+        count = file.Count();
         if (count >= 1)
-            lastTime = RecordTime(ReadRecord(file, count - 1));
+            lastTime = RecordTime(file.Read(count - 1));
     }
     // An equal time does not push out the one already in the table.
     if (count < MaxRecords || Timer1->Tag() < lastTime)
@@ -75,32 +75,12 @@ void TForm1::VvImya()
     LineLabel->Font()->SetStyle(0);
     LineLabel->SetBounds(13, 11, 330, 20);
     LineLabel->SetCaption(TimePhrase(Timer1->Tag()));
+    // The time the prompt states is the one stored, whatever the clock does meanwhile.
+    NameEdit->SetTag(Timer1->Tag());
 
     Form2->Show();
     NameEdit->SetFocus();
 }
-
-namespace {
-// Rewrites the table from the start. A table one record longer than the file first makes
-// room for its last record, so a full disk fails before any stored record is touched.
-void RewriteTable(TFileStream& file, const std::vector<RecordEntry>& table)
-{
-    const int64_t oldSize = file.Size();
-    const int64_t newSize = int64_t(table.size()) * RecordSize;
-    if (newSize > oldSize) {
-        file.Seek(newSize - RecordSize, soFromBeginning);
-        try {
-            WriteRecord(file, table.back());
-        } catch (const EWriteError&) {
-            file.SetSize(oldSize);
-            throw;
-        }
-    }
-    file.Seek(0, soFromBeginning);
-    for (const RecordEntry& entry : table)
-        WriteRecord(file, entry);
-}
-} // namespace
 
 void TForm1::F2Close(TObject* Sender)
 {
@@ -109,16 +89,17 @@ void TForm1::F2Close(TObject* Sender)
         return;
     }
 
-    const RecordEntry newEntry = MakeRecord(NameEdit->Text(), Timer1->Tag());
-    if (FileExists(RecordsFileName)) {
-        TFileStream file(RecordsFileName, fmOpenReadWrite | fmShareExclusive);
+    const int32_t time = NameEdit->Tag();
+    const RecordEntry newEntry = MakeRecord(NameEdit->Text(), time);
+    // A file that another copy has made since the test is kept: the entry goes into it.
+    if (FileExists(RecordsFileName) || !CreateRecordsFile(newEntry)) {
+        RecordsFile file(fmOpenReadWrite);
         std::vector<RecordEntry> table;
         bool placed = false;
-        const int count = RecordCount(file);
-        for (int k = 0; k < count; ++k) {
-            const RecordEntry stored = ReadRecord(file, k);
+        for (int k = 0; k < file.Count(); ++k) {
+            const RecordEntry stored = file.Read(k);
             // Behind every stored entry with the same time.
-            if (!placed && Timer1->Tag() < RecordTime(stored)) {
+            if (!placed && time < RecordTime(stored)) {
                 table.push_back(newEntry);
                 placed = true;
             }
@@ -128,16 +109,7 @@ void TForm1::F2Close(TObject* Sender)
             table.push_back(newEntry);
         if (table.size() > MaxRecords)
             table.resize(MaxRecords);
-        RewriteTable(file, table);
-    } else {
-        TFileStream file(RecordsFileName, fmCreate | fmShareExclusive);
-        file.Seek(0, soFromBeginning);
-        try {
-            WriteRecord(file, newEntry);
-        } catch (const EWriteError&) {
-            DeleteFile(RecordsFileName); // an empty file would read as an empty table
-            throw;
-        }
+        file.Rewrite(table);
     }
     N4Click(Sender);
 }

@@ -1,28 +1,193 @@
 #include "records/recordfile.h"
 
-#include <cstring>
+#include <zlib.h>
 
-int RecordCount(TFileStream& file)
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+constexpr int HeadSize = MaxRecords * RecordSize;
+
+// A rewrite first puts the bytes it will cover, and the file's size, into the journal beside
+// the file and on the disk; only then does it write the table. An open that finds a whole
+// journal knows that a rewrite was cut short and puts those bytes back. The file itself
+// stays open and locked all the while, so no other copy can come between.
+constexpr const char* JournalName = "vurma.rek.journal";
+constexpr char JournalMark[4] = {'P', 'K', 'J', '1'};
+constexpr int JournalFrame = 4 + 8 + 4 + 4; // mark, old size, length of the bytes, checksum
+
+void PutLittleEndian(std::string& out, uint64_t value, int bytes)
 {
-    const int64_t count = file.Size() / RecordSize;
-    // Only ten are ever written; a damaged, longer file is read as its first ten.
-    return count > MaxRecords ? MaxRecords : static_cast<int>(count);
+    for (int i = 0; i < bytes; ++i)
+        out += char(value >> (8 * i) & 0xFF);
 }
 
-RecordEntry ReadRecord(TFileStream& file, int k)
+uint64_t LittleEndian(const std::string& in, size_t at, int bytes)
+{
+    uint64_t value = 0;
+    for (int i = 0; i < bytes; ++i)
+        value |= uint64_t(uint8_t(in[at + size_t(i)])) << (8 * i);
+    return value;
+}
+
+uint32_t Checksum(const std::string& bytes)
+{
+    return uint32_t(crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), uInt(bytes.size())));
+}
+
+std::string JournalOf(int64_t oldSize, const std::string& saved)
+{
+    std::string journal(JournalMark, sizeof JournalMark);
+    PutLittleEndian(journal, uint64_t(oldSize), 8);
+    PutLittleEndian(journal, saved.size(), 4);
+    journal += saved;
+    PutLittleEndian(journal, Checksum(journal), 4);
+    return journal;
+}
+
+// True when a whole journal is there; a journal that a crash cut short, or none, is false.
+bool ReadJournal(int64_t& oldSize, std::string& saved)
+{
+    if (!FileExists(JournalName))
+        return false;
+    TFileStream file(JournalName, fmOpenRead);
+    const int64_t size = file.Size();
+    if (size < JournalFrame || size > JournalFrame + HeadSize)
+        return false;
+    std::string journal(size_t(size), '\0');
+    file.ReadBuffer(journal.data(), int32_t(size));
+    const size_t body = journal.size() - 4;
+    if (journal.compare(0, 4, JournalMark, 4) != 0 || LittleEndian(journal, 12, 4) != size - JournalFrame
+        || LittleEndian(journal, body, 4) != Checksum(journal.substr(0, body)))
+        return false;
+    oldSize = int64_t(LittleEndian(journal, 4, 8));
+    saved = journal.substr(16, body - 16);
+    return true;
+}
+
+// Empties the journal on the disk before removing it: a removal alone could come undone in a
+// power cut, and the journal would then take back a table already stored.
+void DropJournal()
+{
+    {
+        TFileStream file(JournalName, fmOpenWrite);
+        file.SetSize(0);
+        file.Flush();
+    }
+    DeleteFile(JournalName);
+}
+
+void Restore(TFileStream& file, int64_t oldSize, const std::string& saved)
+{
+    file.Seek(0, soFromBeginning);
+    file.WriteBuffer(saved.data(), int32_t(saved.size()));
+    file.SetSize(oldSize);
+    file.Flush();
+}
+
+} // namespace
+
+RecordsFile::RecordsFile(uint16_t mode) : file_(RecordsFileName, mode | fmShareExclusive)
+{
+    // Only ten are ever written; a damaged, longer file is read as its first ten.
+    int64_t size = file_.Size();
+    head_.resize(size_t(std::min<int64_t>(size, HeadSize)));
+    file_.ReadBuffer(head_.data(), int32_t(head_.size()));
+
+    int64_t oldSize;
+    std::string saved;
+    const bool writable = (mode & 0x0003) == fmOpenReadWrite;
+    if (ReadJournal(oldSize, saved)) {
+        // The table before the rewrite that was cut short.
+        head_.replace(0, saved.size(), saved);
+        head_.resize(size_t(std::min<int64_t>(oldSize, HeadSize)));
+        if (writable) {
+            Restore(file_, oldSize, saved);
+            DropJournal();
+        }
+    } else if (writable && FileExists(JournalName)) {
+        DeleteFile(JournalName); // cut short before the file was touched
+    }
+}
+
+int RecordsFile::Count() const { return int(head_.size()) / RecordSize; }
+
+RecordEntry RecordsFile::Read(int k) const
 {
     RecordEntry entry{};
-    file.Seek(int64_t(k) * RecordSize, soFromBeginning);
-    file.Read(&entry, RecordSize);
+    std::memcpy(&entry, head_.data() + size_t(k) * RecordSize, RecordSize);
     // A damaged length byte is read as the most the name field holds.
-    if (entry.NameLength > NameCapacity)
-        entry.NameLength = NameCapacity;
+    entry.NameLength = std::min<uint8_t>(entry.NameLength, NameCapacity);
     return entry;
 }
 
-void WriteRecord(TFileStream& file, const RecordEntry& entry)
+void RecordsFile::Rewrite(const std::vector<RecordEntry>& table)
 {
-    file.WriteBuffer(&entry, RecordSize);
+    const int64_t oldSize = file_.Size();
+    std::string saved(size_t(std::min<int64_t>(oldSize, int64_t(table.size()) * RecordSize)), '\0');
+    file_.Seek(0, soFromBeginning);
+    file_.ReadBuffer(saved.data(), int32_t(saved.size()));
+    {
+        const std::string journal = JournalOf(oldSize, saved);
+        TFileStream file(JournalName, fmCreate);
+        try {
+            file.WriteBuffer(journal.data(), int32_t(journal.size()));
+            file.Flush();
+        } catch (const Exception&) {
+            DeleteFile(JournalName);
+            throw;
+        }
+    }
+    try {
+        file_.Seek(0, soFromBeginning);
+        for (const RecordEntry& entry : table)
+            file_.WriteBuffer(&entry, RecordSize);
+        file_.Flush();
+    } catch (const Exception&) {
+        // The old table goes back now; should that fail too, the next open puts it back.
+        try {
+            Restore(file_, oldSize, saved);
+            DropJournal();
+        } catch (const Exception&) {
+        }
+        throw;
+    }
+    DropJournal();
+    head_.assign(reinterpret_cast<const char*>(table.data()), table.size() * RecordSize);
+}
+
+bool CreateRecordsFile(const RecordEntry& entry)
+{
+    // Written and flushed under a name of its own, then renamed: whoever opens the records
+    // file finds it whole, and a file another copy made meanwhile is never replaced.
+    const String newName = String(RecordsFileName) + ".new";
+    std::unique_ptr<TFileStream> file;
+    try {
+        file = std::make_unique<TFileStream>(newName, fmCreate | fmShareExclusive);
+    } catch (const EFCreateError&) {
+        throw EFCreateError(String("Cannot create file ") + RecordsFileName);
+    }
+    try {
+        file->WriteBuffer(&entry, RecordSize);
+        file->Flush();
+        if (file->Rename(RecordsFileName)) {
+            file->Flush();
+            // Still locked, so no rewrite of it can be under way: a journal is left from a
+            // records file that has gone, and must not be applied to this one.
+            if (FileExists(JournalName))
+                DropJournal();
+            return true;
+        }
+    } catch (const Exception&) {
+        DeleteFile(newName);
+        throw;
+    }
+    DeleteFile(newName);
+    if (!FileExists(RecordsFileName)) // a folder, say
+        throw EFCreateError(String("Cannot create file ") + RecordsFileName);
+    return false;
 }
 
 RecordEntry MakeRecord(const String& name, int32_t time)

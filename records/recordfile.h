@@ -4,6 +4,7 @@
 #include "forms/system.h"
 
 #include <cstdint>
+#include <vector>
 
 constexpr const char* RecordsFileName = "vurma.rek";
 constexpr int RecordSize = 28;
@@ -21,9 +22,28 @@ struct RecordEntry {
 #pragma pack(pop)
 static_assert(sizeof(RecordEntry) == RecordSize);
 
-int RecordCount(TFileStream& file);
-RecordEntry ReadRecord(TFileStream& file, int k);
-void WriteRecord(TFileStream& file, const RecordEntry& entry); // at the current position
+// The records file opened by one handler with fmOpenRead or fmOpenReadWrite, locked against
+// every other open until it is closed; raises EFOpenError "Cannot open file vurma.rek".
+// A rewrite that was cut short (the program killed, the power gone) is undone first: every
+// open sees the whole table as it was before that rewrite.
+class RecordsFile {
+public:
+    explicit RecordsFile(uint16_t mode);
+    int Count() const; // whole records, at most ten
+    RecordEntry Read(int k) const;
+    // Writes the table over the first records; the file is never shortened. On return the
+    // new table is on the disk; on an error (raised) the file holds the old one.
+    void Rewrite(const std::vector<RecordEntry>& table);
+
+private:
+    TFileStream file_;
+    std::string head_; // the first ten records' bytes, as the last complete table has them
+};
+
+// Creates the records file holding one record, complete and on the disk before anybody can
+// open it. False, leaving the file alone, when another copy has made it meanwhile; raises
+// EFCreateError "Cannot create file vurma.rek" when it cannot.
+bool CreateRecordsFile(const RecordEntry& entry);
 
 RecordEntry MakeRecord(const String& name, int32_t time);
 String RecordName(const RecordEntry& entry);

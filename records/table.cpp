@@ -21,10 +21,10 @@ void TForm1::N4Click(TObject*)
     NameEdit->Hide();
 
     {
-        TFileStream file(RecordsFileName, fmOpenReadWrite | fmShareExclusive);
-        const int count = RecordCount(file);
+        RecordsFile file(fmOpenReadWrite);
+        const int count = file.Count();
         for (int i = 0; i < count; ++i) {
-            const RecordEntry entry = ReadRecord(file, i);
+            const RecordEntry entry = file.Read(i);
             RecordGrid->SetCells(0, i + 1, "  " + std::to_string(i + 1));
             RecordGrid->SetCells(1, i + 1, RecordName(entry));
             RecordGrid->SetCells(2, i + 1, FormatRecordTime(RecordTime(entry)));

@@ -51,17 +51,19 @@ private slots:
         WriteFile(before);
 
         {
-            TFileStream file(RecordsFileName, fmOpenReadWrite | fmShareExclusive);
-            QCOMPARE(RecordCount(file), count);
-            for (int k = count - 1; k >= 0; --k) { // backwards: each read must seek for itself
-                const RecordEntry entry = ReadRecord(file, k);
+            RecordsFile file(fmOpenReadWrite);
+            QCOMPARE(file.Count(), count);
+            for (int k = count - 1; k >= 0; --k) {
+                const RecordEntry entry = file.Read(k);
                 QCOMPARE(Q(RecordName(entry)), Q("Игрок " + std::to_string(k)));
                 QCOMPARE(RecordTime(entry), 100 + k);
             }
-            file.Seek(0, soFromBeginning);
+            std::vector<RecordEntry> table;
             for (int k = 0; k < count; ++k)
-                WriteRecord(file, MakeRecord("Новый " + std::to_string(k), 200 + k));
+                table.push_back(MakeRecord("Новый " + std::to_string(k), 200 + k));
+            file.Rewrite(table);
         }
+        QCOMPARE(QDir().entryList(QDir::Files), QStringList({RecordsFileName})); // no journal left behind
 
         const QByteArray after = ReadFile();
         QCOMPARE(after.size(), size);
@@ -253,11 +255,11 @@ private slots:
                 return 1;
             TFileStream file(RecordsFileName, fmCreate);
             const RecordEntry entry = MakeRecord("Ёжик", 1);
-            WriteRecord(file, entry);
+            file.WriteBuffer(&entry, RecordSize);
             if (file.Write(&entry, RecordSize) != 12 || file.Write(&entry, RecordSize) != 0)
                 return 2;
             file.Seek(RecordSize, soFromBeginning);
-            if (Raised<EWriteError>([&] { WriteRecord(file, entry); }) != "Stream write error")
+            if (Raised<EWriteError>([&] { file.WriteBuffer(&entry, RecordSize); }) != "Stream write error")
                 return 3;
             return 0;
         });

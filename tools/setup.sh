@@ -4,7 +4,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 
-tools/install-missing.sh build-essential cmake qt6-base-dev libgl-dev xvfb xauth xdotool \
+tools/install-missing.sh build-essential cmake qt6-base-dev libgl-dev zlib1g-dev xvfb xauth xdotool \
   fonts-liberation2 fonts-dejavu-core
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
