@@ -9,7 +9,10 @@
 #include <QTest>
 
 #include <functional>
+#include <csignal>
 #include <grp.h>
+#include <poll.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -67,11 +70,19 @@ inline pid_t StartChild(std::function<int()> body, bool asNobody = false)
     return pid;
 }
 
-// The child's exit status, -1 if it was killed.
-inline int WaitChild(pid_t pid)
+// The child's exit status; -1 if it was killed, or did not end within the limit and was.
+inline int WaitChild(pid_t pid, int limitMs = 60000)
 {
+    if (pid < 0)
+        return -1;
+    const int pidfd = int(syscall(SYS_pidfd_open, pid, 0));
+    pollfd ended = {pidfd, POLLIN, 0};
+    if (pidfd < 0 || poll(&ended, 1, limitMs) != 1)
+        kill(pid, SIGKILL);
+    if (pidfd >= 0)
+        close(pidfd);
     int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
         return -1;
     return WEXITSTATUS(status);
 }
@@ -98,30 +109,32 @@ inline QByteArray Times(const std::vector<int32_t>& times)
     return Table(entries);
 }
 
-// Another process holding the records file open with fmShareExclusive until released.
+// Another process holding the records file open in the given mode until released; as
+// "nobody" when asked and we are root.
 class LockHolder {
 public:
-    LockHolder()
+    explicit LockHolder(uint16_t mode = fmOpenRead | fmShareExclusive, bool asNobody = false)
     {
         int ready[2];
         int release[2];
         if (pipe(ready) != 0 || pipe(release) != 0)
             return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(ready[0]);
-            close(release[1]);
-            char answer = 'x';
-            try {
-                TFileStream file(RecordsFileName, fmOpenRead | fmShareExclusive);
-                answer = 'r';
-                (void)!write(ready[1], &answer, 1);
-                (void)!read(release[0], &answer, 1); // returns when the parent closes its end
-            } catch (...) {
-                (void)!write(ready[1], &answer, 1);
-            }
-            _exit(0);
-        }
+        pid_ = StartChild(
+            [&] {
+                close(ready[0]);
+                close(release[1]);
+                char answer = 'x';
+                try {
+                    TFileStream file(RecordsFileName, mode);
+                    answer = 'r';
+                    (void)!write(ready[1], &answer, 1);
+                    (void)!read(release[0], &answer, 1); // returns when the parent closes its end
+                } catch (...) {
+                    (void)!write(ready[1], &answer, 1);
+                }
+                return 0;
+            },
+            asNobody);
         close(ready[1]);
         close(release[0]);
         releaseFd_ = release[1];
@@ -136,8 +149,7 @@ public:
         if (releaseFd_ >= 0)
             close(releaseFd_);
         releaseFd_ = -1;
-        if (pid_ > 0)
-            waitpid(pid_, nullptr, 0);
+        WaitChild(pid_);
         pid_ = -1;
     }
 
@@ -146,7 +158,6 @@ private:
     int releaseFd_ = -1;
     bool holding_ = false;
 };
-
 
 // A fresh, empty working directory for one test, so "vurma.rek" is found where the program
 // looks for it; the old one comes back afterwards.

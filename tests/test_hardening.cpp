@@ -12,6 +12,9 @@
 
 #include <sys/resource.h>
 
+#include <csignal>
+#include <cstring>
+
 namespace {
 TControl* L(int k) { return Slots(LeftSlots + k); }
 TControl* R(int k) { return Slots(RightSlots + k); }
@@ -191,6 +194,127 @@ private slots:
         other.Release();
         WinAndEnter(5, "Потом");
         QCOMPARE(ReadFile(), Times({5, 10, 20}).replace(0, RecordSize, Bytes(MakeRecord("Потом", 5))));
+    }
+
+    // The program killed after each step that touches the disk while it stores a name: the
+    // next open sees the whole old table or the whole new one, byte for byte, and the open
+    // that may write leaves that table on the disk.
+    void killedAtEveryStep_data()
+    {
+        QTest::addColumn<QByteArray>("before"); // empty: no file yet
+        QTest::addColumn<int>("time");
+        QTest::newRow("new file") << QByteArray() << 42;
+        QTest::newRow("growing table") << Times({10, 20, 30}) << 15;
+        QTest::newRow("full table") << Times({10, 20, 30, 40, 50, 60, 70, 80, 90, 100}) << 45;
+        QTest::newRow("full table and stray bytes") << Times({10, 20, 30, 40, 50, 60, 70, 80, 90, 100}) + "stray"
+                                                    << 5;
+    }
+    void killedAtEveryStep()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(int, time);
+        const auto restore = [&] {
+            for (const QString& name : QDir().entryList(QDir::Files))
+                QFile::remove(name);
+            if (!before.isEmpty())
+                WriteFile(before);
+        };
+        // Stores the name, killed after the given step; ends with the number of steps taken.
+        const auto store = [time](int killAfter) {
+            return InChild([time, killAfter] {
+                OneMoveFromSolved(time);
+                QTest::mouseClick(Form1->BitBtn3->Handle(), Qt::LeftButton);
+                TypeName("Новый");
+                int steps = 0;
+                seams::SetFileStepHook([&](const char* step) {
+                    if (strcmp(step, "exists") != 0 && ++steps == killAfter)
+                        raise(SIGKILL);
+                });
+                QTest::mouseClick(PanelButton->Handle(), Qt::LeftButton);
+                return PromptOpen() ? 200 : steps;
+            });
+        };
+        // What an open sees: the table it reads, or no file.
+        const auto seen = [](uint16_t mode) {
+            if (!FileExists(RecordsFileName))
+                return QByteArray();
+            RecordsFile file(mode);
+            QByteArray table;
+            for (int k = 0; k < file.Count(); ++k)
+                table += Bytes(file.Read(k));
+            return table;
+        };
+
+        restore();
+        const int steps = store(0);
+        QVERIFY(steps > 3 && steps < 200);
+        const QByteArray after = ReadFile();
+        const QByteArray oldTable = before.left(before.size() / RecordSize * RecordSize);
+        const QByteArray newTable = after.left(std::min(int(after.size()), 10 * RecordSize));
+        QVERIFY(after != before);
+
+        int sawOld = 0, sawNew = 0;
+        for (int k = 1; k <= steps; ++k) {
+            restore();
+            QCOMPARE(store(k), -1);
+            const QByteArray read = seen(fmOpenRead);
+            QVERIFY2(read == oldTable || read == newTable, qPrintable(QString("killed after step %1").arg(k)));
+            QCOMPARE(seen(fmOpenReadWrite), read);
+            QCOMPARE(ReadFile(), read == newTable ? after : before);
+            QVERIFY(!QFileInfo::exists("vurma.rek.journal"));
+            ++(read == newTable ? sawNew : sawOld);
+        }
+        QVERIFY(sawOld > 0 && sawNew > 0);
+    }
+
+    // Two copies find no file; one goes on to store its entry while the other waits between
+    // its test and its creation. Both entries are kept.
+    void twoCopiesCreateTheFile()
+    {
+        int checked[2], go[2];
+        QVERIFY(pipe(checked) == 0 && pipe(go) == 0);
+        const pid_t second = StartChild([&] {
+            OneMoveFromSolved(20);
+            QTest::mouseClick(Form1->BitBtn3->Handle(), Qt::LeftButton);
+            TypeName("Второй");
+            bool held = false;
+            seams::SetFileStepHook([&](const char* step) {
+                if (held || strcmp(step, "exists") != 0)
+                    return;
+                held = true;
+                char c = 'c';
+                (void)!write(checked[1], &c, 1);
+                (void)!read(go[0], &c, 1);
+            });
+            QTest::mouseClick(PanelButton->Handle(), Qt::LeftButton);
+            return held && game->boxes.empty() && !PromptOpen() ? 0 : 1;
+        });
+        char c;
+        QCOMPARE(read(checked[0], &c, 1), 1);
+        QVERIFY(!FileExists(RecordsFileName));
+        WinAndEnter(10, "Первый");
+        QCOMPARE(write(go[1], &c, 1), 1);
+        QCOMPARE(WaitChild(second), 0);
+        QCOMPARE(ReadFile(), Table({{"Первый", 10}, {"Второй", 20}}));
+        for (int fd : {checked[0], checked[1], go[0], go[1]})
+            close(fd);
+    }
+
+    // A records file that is a link to a table elsewhere: the link stays, its target is rewritten.
+    void recordsFileIsALink()
+    {
+        QVERIFY(QDir().mkdir("shared"));
+        QFile target("shared/table.rek");
+        QVERIFY(target.open(QIODevice::WriteOnly));
+        target.write(Times({10, 30}));
+        target.close();
+        QVERIFY(QFile::link("shared/table.rek", RecordsFileName));
+        WinAndEnter(20, "Ссылка");
+        QVERIFY(QFileInfo(RecordsFileName).isSymLink());
+        QVERIFY(target.open(QIODevice::ReadOnly));
+        QCOMPARE(target.readAll(), Times({10, 20, 30}).replace(RecordSize, RecordSize, Bytes(MakeRecord("Ссылка", 20))));
+        QCOMPARE(QDir().entryList(QDir::Files | QDir::System), QStringList({RecordsFileName}));
+        QCOMPARE(QDir("shared").entryList(QDir::Files), QStringList({"table.rek"}));
     }
 
     void recordsFileIsAFolder()

@@ -122,6 +122,16 @@ private slots:
         QCOMPARE(Form1->Timer1->Tag(), 2);
     }
 
+    void clockStopsAtItsLargestCount()
+    {
+        Form1->N3Click(nullptr);
+        Form1->Timer1->SetTag(INT32_MAX - 1);
+        Form1->Timer1Timer(nullptr);
+        QCOMPARE(Form1->Timer1->Tag(), INT32_MAX);
+        Form1->Timer1Timer(nullptr);
+        QCOMPARE(Form1->Timer1->Tag(), INT32_MAX);
+    }
+
     void newGameDuringAGameAsks_data()
     {
         QTest::addColumn<int>("answer");

@@ -246,6 +246,50 @@ private slots:
             "Cannot open file vurma.rek");
     }
 
+    // Two processes at once. Every exclusive open keeps out every other; on a file that
+    // both may only read (as on NFS, where an exclusive lock needs a file open for writing)
+    // readers share it, and a writer is still kept out.
+    void lockMatrix_data()
+    {
+        QTest::addColumn<int>("held");
+        QTest::addColumn<int>("wanted");
+        QTest::addColumn<bool>("readOnlyFile");
+        QTest::addColumn<bool>("granted");
+        const int reader = fmOpenRead | fmShareExclusive;
+        const int writer = fmOpenReadWrite | fmShareExclusive;
+        QTest::newRow("reader, then writer") << reader << writer << false << false;
+        QTest::newRow("writer, then reader") << writer << reader << false << false;
+        QTest::newRow("writer, then writer") << writer << writer << false << false;
+        QTest::newRow("reader, then reader") << reader << reader << false << false;
+        QTest::newRow("read-only file: reader, then reader") << reader << reader << true << true;
+        QTest::newRow("read-only file: reader, then writer") << reader << writer << true << false;
+        QTest::newRow("unlocked reader, then reader") << int(fmOpenRead) << reader << false << true;
+    }
+    void lockMatrix()
+    {
+        QFETCH(int, held);
+        QFETCH(int, wanted);
+        QFETCH(bool, readOnlyFile);
+        QFETCH(bool, granted);
+        WriteFile(Times({10}));
+        if (readOnlyFile) {
+            QVERIFY(chmod(".", 0755) == 0 && chmod(RecordsFileName, 0444) == 0);
+        }
+        LockHolder other(uint16_t(held), readOnlyFile);
+        QVERIFY(other.Holding());
+        // Root may write the read-only file: it plays the writer that a reader must keep out.
+        const bool asNobody = readOnlyFile && (wanted & 0x0003) == fmOpenRead;
+        const int result = InChild(
+            [wanted] {
+                const QString error = Raised<EFOpenError>([wanted] { TFileStream file(RecordsFileName, uint16_t(wanted)); });
+                return error == "(nothing raised)" ? 0 : error == "Cannot open file vurma.rek" ? 1 : 2;
+            },
+            asNobody);
+        QCOMPARE(result, granted ? 0 : 1);
+        other.Release();
+        QCOMPARE(InChild([wanted] { TFileStream file(RecordsFileName, uint16_t(wanted)); return 0; }, asNobody), 0);
+    }
+
     void shortWriteRaises()
     {
         const int result = InChild([] {
