@@ -9,31 +9,31 @@
 #include <unistd.h>
 
 namespace {
-std::function<void(const char*)> fileStepHook;
+std::function<bool(const char*)> fileStepHook;
 
-void Step(const char* step)
+// Tells the test's hook of a step taken, which may turn its success into a failure.
+bool Step(const char* step, bool ok)
 {
-    if (fileStepHook)
-        fileStepHook(step);
+    return fileStepHook ? fileStepHook(step) && ok : ok;
 }
 } // namespace
 
 namespace seams {
-void SetFileStepHook(std::function<void(const char* step)> hook) { fileStepHook = std::move(hook); }
+void SetFileStepHook(std::function<bool(const char* step)> hook) { fileStepHook = std::move(hook); }
 }
 
 bool FileExists(const String& fileName)
 {
     struct stat st;
     const bool exists = stat(fileName.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-    Step("exists");
+    Step("exists", true);
     return exists;
 }
 
 bool DeleteFile(const String& fileName)
 {
     const bool deleted = unlink(fileName.c_str()) == 0;
-    Step("delete");
+    Step("delete", true);
     return deleted;
 }
 
@@ -127,10 +127,8 @@ TFileStream::TFileStream(const String& fileName, uint16_t mode) : fileName_(file
         ok = ok && AtName(fd_, fileName);
     }
     // Emptying after the lock means a file another copy holds is never touched.
-    if (ok && create) {
-        ok = ftruncate(fd_, 0) == 0;
-        Step("truncate");
-    }
+    if (ok && create)
+        ok = Step("truncate", ftruncate(fd_, 0) == 0);
     if (!ok) {
         if (lockFd_ >= 0)
             close(lockFd_);
@@ -164,9 +162,7 @@ int64_t TFileStream::Size() const
 
 void TFileStream::SetSize(int64_t size)
 {
-    const bool ok = ftruncate(fd_, size) == 0;
-    Step("truncate");
-    if (!ok)
+    if (!Step("truncate", ftruncate(fd_, size) == 0))
         throw EWriteError("Stream write error");
 }
 
@@ -197,8 +193,7 @@ int32_t TFileStream::Write(const void* buffer, int32_t count)
             break;
         done += static_cast<int32_t>(n);
     }
-    Step("write");
-    return done;
+    return Step("write", true) ? done : 0;
 }
 
 void TFileStream::ReadBuffer(void* buffer, int32_t count)
@@ -215,9 +210,7 @@ void TFileStream::WriteBuffer(const void* buffer, int32_t count)
 
 void TFileStream::Flush()
 {
-    const bool ok = fsync(fd_) == 0 && FlushFolder(fileName_);
-    Step("flush");
-    if (!ok)
+    if (!Step("flush", fsync(fd_) == 0 && FlushFolder(fileName_)))
         throw EWriteError("Stream write error");
 }
 
@@ -232,7 +225,7 @@ bool TFileStream::Rename(const String& newName)
             unlink(fileName_.c_str());
     }
     const int error = errno;
-    Step("rename");
+    Step("rename", true); // a rename happens whole or not at all: no failure to pretend
     if (rc != 0) {
         if (error == EEXIST)
             return false;

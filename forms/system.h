@@ -50,8 +50,9 @@ void SetTickSource(std::function<uint32_t()> source);
 void SetCalendarTimeSource(std::function<uint32_t()> source);
 // Called after every step that touches a file on disk ("write", "flush", "truncate",
 // "rename", "delete") and after every test for a file ("exists"), so a test can end or
-// hold the process between any two of them.
-void SetFileStepHook(std::function<void(const char* step)> hook);
+// hold the process between any two of them. Returning false makes a write, a flush or a
+// truncation report failure, whatever it did.
+void SetFileStepHook(std::function<bool(const char* step)> hook);
 }
 
 // The program's ANSI code page, Windows-1251: one byte per character.

@@ -59,7 +59,7 @@ bool ReadJournal(int64_t& oldSize, std::string& saved)
     std::string journal(size_t(size), '\0');
     file.ReadBuffer(journal.data(), int32_t(size));
     const size_t body = journal.size() - 4;
-    if (journal.compare(0, 4, JournalMark, 4) != 0 || LittleEndian(journal, 12, 4) != size - JournalFrame
+    if (journal.compare(0, 4, JournalMark, 4) != 0 || LittleEndian(journal, 12, 4) != uint64_t(size - JournalFrame)
         || LittleEndian(journal, body, 4) != Checksum(journal.substr(0, body)))
         return false;
     oldSize = int64_t(LittleEndian(journal, 4, 8));
@@ -145,8 +145,10 @@ void RecordsFile::Rewrite(const std::vector<RecordEntry>& table)
         for (const RecordEntry& entry : table)
             file_.WriteBuffer(&entry, RecordSize);
         file_.Flush();
+        DropJournal();
     } catch (const Exception&) {
-        // The old table goes back now; should that fail too, the next open puts it back.
+        // An error means the old table: it goes back now, and should that fail too, the
+        // journal puts it back at the next open.
         try {
             Restore(file_, oldSize, saved);
             DropJournal();
@@ -154,7 +156,6 @@ void RecordsFile::Rewrite(const std::vector<RecordEntry>& table)
         }
         throw;
     }
-    DropJournal();
     head_.assign(reinterpret_cast<const char*>(table.data()), table.size() * RecordSize);
 }
 
@@ -169,25 +170,32 @@ bool CreateRecordsFile(const RecordEntry& entry)
     } catch (const EFCreateError&) {
         throw EFCreateError(String("Cannot create file ") + RecordsFileName);
     }
+    bool renamed;
     try {
         file->WriteBuffer(&entry, RecordSize);
         file->Flush();
-        if (file->Rename(RecordsFileName)) {
-            file->Flush();
-            // Still locked, so no rewrite of it can be under way: a journal is left from a
-            // records file that has gone, and must not be applied to this one.
-            if (FileExists(JournalName))
-                DropJournal();
-            return true;
-        }
+        renamed = file->Rename(RecordsFileName);
     } catch (const Exception&) {
         DeleteFile(newName);
         throw;
     }
-    DeleteFile(newName);
-    if (!FileExists(RecordsFileName)) // a folder, say
-        throw EFCreateError(String("Cannot create file ") + RecordsFileName);
-    return false;
+    if (!renamed) {
+        DeleteFile(newName);
+        if (!FileExists(RecordsFileName)) // a folder, say
+            throw EFCreateError(String("Cannot create file ") + RecordsFileName);
+        return false;
+    }
+    try {
+        file->Flush();
+        // Still locked, so no rewrite of it can be under way: a journal is left from a
+        // records file that has gone, and must not be applied to this one.
+        if (FileExists(JournalName))
+            DropJournal();
+    } catch (const Exception&) {
+        DeleteFile(RecordsFileName); // an error means no file, as before
+        throw;
+    }
+    return true;
 }
 
 RecordEntry MakeRecord(const String& name, int32_t time)

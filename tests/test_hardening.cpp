@@ -125,7 +125,7 @@ private slots:
             return ticks += 10;
         });
         QTimer::singleShot(0, [] { QTest::mouseClick(Form1->BitBtn2->Handle(), Qt::LeftButton); });
-        QTimer::singleShot(10000, [] { QCoreApplication::exit(1); });
+        Watchdog watchdog(10000);
         QCOMPARE(QCoreApplication::exec(), 0);
         QVERIFY(Application->Terminated());
         QCOMPARE(MoveDepth(), 0);
@@ -229,6 +229,7 @@ private slots:
                 seams::SetFileStepHook([&](const char* step) {
                     if (strcmp(step, "exists") != 0 && ++steps == killAfter)
                         raise(SIGKILL);
+                    return true;
                 });
                 QTest::mouseClick(PanelButton->Handle(), Qt::LeftButton);
                 return PromptOpen() ? 200 : steps;
@@ -279,12 +280,13 @@ private slots:
             TypeName("Второй");
             bool held = false;
             seams::SetFileStepHook([&](const char* step) {
-                if (held || strcmp(step, "exists") != 0)
-                    return;
-                held = true;
-                char c = 'c';
-                (void)!write(checked[1], &c, 1);
-                (void)!read(go[0], &c, 1);
+                if (!held && strcmp(step, "exists") == 0) {
+                    held = true;
+                    char c = 'c';
+                    (void)!write(checked[1], &c, 1);
+                    (void)!read(go[0], &c, 1);
+                }
+                return true;
             });
             QTest::mouseClick(PanelButton->Handle(), Qt::LeftButton);
             return held && game->boxes.empty() && !PromptOpen() ? 0 : 1;

@@ -169,12 +169,13 @@ private slots:
     void newGameKeepsTheClockPeriod()
     {
         Form1->N3Click(nullptr);
-        QTest::qWait(50);
-        const int before = Form1->Timer1->Handle()->remainingTime();
+        // A timer started anew would get a new id.
+        const int running = Form1->Timer1->Handle()->timerId();
         game->answer = [](const String&) { return IDYES; };
         Form1->N3Click(nullptr);
-        QVERIFY(Form1->Timer1->Handle()->remainingTime() <= before);
-        QVERIFY(before < 1000);
+        QVERIFY(running > 0);
+        QCOMPARE(Form1->Timer1->Handle()->timerId(), running);
+        QVERIFY(Form1->Timer1->Handle()->isActive());
     }
 
     void clockwiseMoveFromSolved()
@@ -278,9 +279,11 @@ private slots:
 
     void tickDuringAMoveIsCounted()
     {
-        seams::SetTickSource(nullptr); // the real clock: the move takes its 300 ms
+        // The real clock ticks quickly; the wait's own time stands still until it has ticked thrice.
         Form1->N3Click(nullptr);
-        Form1->Timer1->SetInterval(40);
+        Form1->Timer1->SetInterval(1);
+        uint32_t now = 0;
+        seams::SetTickSource([&] { return Form1->Timer1->Tag() >= 3 ? now += 100 : now; });
         Click(Form1->BitBtn3);
         // Nothing but the move's waits handled messages since the deal.
         QVERIFY(Form1->Timer1->Tag() >= 3);
@@ -375,7 +378,7 @@ private slots:
             closedInside = MoveDepth() == 1 && Application->Terminated();
         };
         QTimer::singleShot(0, [] { Click(Form1->BitBtn3); });
-        QTimer::singleShot(5000, [] { QCoreApplication::exit(1); });
+        Watchdog watchdog(5000);
         QCOMPARE(QCoreApplication::exec(), 0);
         QVERIFY(closedInside);
         QCOMPARE(MoveDepth(), 0);

@@ -132,12 +132,12 @@ private slots:
         QCOMPARE(top.size(), 2);
         QCOMPARE(top[0]->text(), QString("Игра"));
         QCOMPARE(top[1]->text(), QString("?"));
-        QStringList game, help;
+        QStringList commands, help;
         for (QAction* a : top[0]->menu()->actions())
-            game << a->text() + "|" + a->shortcut().toString();
+            commands << a->text() + "|" + a->shortcut().toString();
         for (QAction* a : top[1]->menu()->actions())
             help << a->text() + "|" + a->shortcut().toString();
-        QCOMPARE(game, QStringList({"Новая|F2", "Рекорды|", "Выход|Alt+F4"}));
+        QCOMPARE(commands, QStringList({"Новая|F2", "Рекорды|", "Выход|Alt+F4"}));
         QCOMPARE(help, QStringList({"Помощь|F1", "Tolvirex|", "О программе|"}));
         QCOMPARE(Form1->N3->ShortCut(), uint16_t(113));
         QCOMPARE(Form1->N6->ShortCut(), uint16_t(112));
@@ -167,7 +167,7 @@ private slots:
             else
                 Form1->Handle()->close();
         });
-        QTimer::singleShot(5000, [] { QCoreApplication::exit(1); });
+        Watchdog watchdog(5000);
         QCOMPARE(QCoreApplication::exec(), 0);
         QVERIFY(ended);
         QVERIFY(!Form1->Handle()->isVisible());

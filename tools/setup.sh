@@ -1,11 +1,12 @@
 #!/bin/sh
 # Installs what the build and the tests need (Debian 12 or Ubuntu), then configures and
-# builds into build/. Safe to run again: it installs only what is missing.
+# builds into build/; its arguments go to CMake. Safe to run again: it installs only what
+# is missing.
 set -eu
 cd "$(dirname "$0")/.."
 
 tools/install-missing.sh build-essential cmake qt6-base-dev libgl-dev zlib1g-dev xvfb xauth xdotool \
   fonts-liberation2 fonts-dejavu-core
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
 cmake --build build -j"$(nproc)"
