@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
+#include <QValidator>
 
 #include <algorithm>
 #include <cmath>
@@ -199,6 +200,10 @@ void DrawPicture(QPainter& painter, const TPicture& picture, const QRect& target
 
 // ---- TControl ----
 
+struct TControl::WidgetWatch {
+    QMetaObject::Connection destroyed;
+};
+
 TControl::TControl(TComponent* AOwner) : TControl(AOwner, nullptr) {}
 
 TControl::TControl(TComponent* AOwner, QWidget* widget) : TComponent(AOwner), widget_(widget)
@@ -210,7 +215,8 @@ TControl::TControl(TComponent* AOwner, QWidget* widget) : TComponent(AOwner), wi
     if (widget_) {
         widget_->hide(); // shown once it has a parent
         // The widget may die with a window it was placed on before this control dies.
-        QObject::connect(widget_, &QObject::destroyed, [this] { widget_ = nullptr; });
+        watch_ = std::make_unique<WidgetWatch>();
+        watch_->destroyed = QObject::connect(widget_, &QObject::destroyed, [this] { widget_ = nullptr; });
     }
 }
 
@@ -218,9 +224,11 @@ TControl::~TControl()
 {
     DestroyComponents();
     if (widget_) {
+        // Only this control's own connection: others (the accessibility cache) must still
+        // hear of the widget's end.
         QWidget* widget = widget_;
         widget_ = nullptr;
-        QObject::disconnect(widget, &QObject::destroyed, nullptr, nullptr);
+        QObject::disconnect(watch_->destroyed);
         delete widget;
     }
 }
@@ -541,8 +549,45 @@ TBitBtn::TBitBtn(TComponent* AOwner) : TButton(AOwner)
 
 // ---- TEdit ----
 
+namespace {
+// The box holds only what the program can store as it is shown: the text composed (NFC),
+// of that the characters AnsiPrintable allows, and no more of them than MaxLength. Typed or
+// pasted, the rest is refused. The limit counts composed characters, so it is kept here and
+// not by Qt, which would count a letter and its combining mark as two.
+class AnsiValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    int maxLength = 0;
+
+    State validate(QString& input, int& pos) const override
+    {
+        QString kept = Kept(input);
+        pos = std::min(int(Kept(input.left(pos)).size()), int(kept.size()));
+        // Too long: what was just put in before the cursor loses its end.
+        const int excess = maxLength > 0 ? int(kept.size()) - maxLength : 0;
+        if (excess > 0) {
+            const int from = std::max(0, pos - excess);
+            kept.remove(from, excess);
+            pos = from;
+        }
+        input = kept;
+        return Acceptable;
+    }
+
+private:
+    static QString Kept(const QString& text)
+    {
+        QList<uint> kept = text.normalized(QString::NormalizationForm_C).toUcs4();
+        kept.removeIf([](uint c) { return !AnsiPrintable(char32_t(c)); });
+        return QString::fromUcs4(reinterpret_cast<const char32_t*>(kept.constData()), kept.size());
+    }
+};
+} // namespace
+
 TEdit::TEdit(TComponent* AOwner) : TControl(AOwner, new QLineEdit)
 {
+    auto* edit = static_cast<QLineEdit*>(widget_);
+    edit->setValidator(new AnsiValidator(edit));
     SetWidth(121);
     SetHeight(21);
 }
@@ -556,6 +601,13 @@ void TEdit::SetText(const String& value)
 {
     if (widget_)
         static_cast<QLineEdit*>(widget_)->setText(forms::Text(value));
+}
+
+void TEdit::SetMaxLength(int value)
+{
+    maxLength_ = value;
+    if (widget_)
+        widget_->findChild<AnsiValidator*>()->maxLength = value;
 }
 
 void TEdit::SetAutoSize(bool value)

@@ -145,6 +145,8 @@ protected:
 
 private:
     friend class TForm;
+    struct WidgetWatch; // the control's own connection to its widget's destroyed signal
+    std::unique_ptr<WidgetWatch> watch_;
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
     TForm* parent_ = nullptr;
     bool visible_ = true;
@@ -239,6 +241,8 @@ private:
     TPicture glyph_;
 };
 
+// A single-line box that takes only characters a name can store as shown (AnsiPrintable),
+// composed; typed or pasted, others are refused.
 class TEdit : public TControl {
 public:
     explicit TEdit(TComponent* AOwner);
@@ -246,6 +250,8 @@ public:
     void SetText(const String& value);
     bool AutoSize() const { return autoSize_; }
     void SetAutoSize(bool value);
+    int MaxLength() const { return maxLength_; } // characters; 0: no limit
+    void SetMaxLength(int value);
     void SetFocus();
 
 protected:
@@ -253,6 +259,7 @@ protected:
 
 private:
     bool autoSize_ = true;
+    int maxLength_ = 0;
 };
 
 class TTimer : public TComponent {

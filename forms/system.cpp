@@ -34,8 +34,11 @@ int MessageBoxA(HWND, const String& text, const String& caption, unsigned flags)
     QAbstractButton* yes = nullptr;
     QAbstractButton* no = nullptr;
     if ((flags & 0x000F) == MB_YESNO) {
-        yes = box.addButton(QStringLiteral("Да"), QMessageBox::YesRole);
-        no = box.addButton(QStringLiteral("Нет"), QMessageBox::NoRole);
+        // One role for both, so that "Да" stands first on every desktop; roles would let
+        // the desktop's own order put "Нет" first.
+        yes = box.addButton(QStringLiteral("Да"), QMessageBox::ActionRole);
+        no = box.addButton(QStringLiteral("Нет"), QMessageBox::ActionRole);
+        box.setDefaultButton(static_cast<QPushButton*>(yes));
         box.setEscapeButton(no);
     } else {
         box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);

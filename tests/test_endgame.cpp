@@ -4,7 +4,9 @@
 #include "fixture.h"
 #include "records/timetext.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLineEdit>
 
 #include <sys/resource.h>
@@ -263,19 +265,82 @@ private slots:
         QCOMPARE(ReadFile(), Times({10}));
     }
 
-    // The prompt is not modal: a new game can start, and the press stores the count of that moment.
-    void promptStaysWhileANewGameRuns()
+    // The prompt is not modal: a new game can start, or a later win that does not make the
+    // table can come, before the press. The entry keeps the time the prompt states.
+    void storedTimeIsThePromptsTime_data()
     {
-        Win(50);
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("secondWin");
+        QTest::newRow("new game dealt") << QByteArray() << false;
+        QTest::newRow("a second win that does not qualify")
+            << Times({10, 20, 30, 40, 50, 60, 70, 80, 90, 100}) << true;
+    }
+    void storedTimeIsThePromptsTime()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, secondWin);
+        if (!file.isEmpty())
+            WriteFile(file);
+        Win(95);
         QVERIFY(PromptOpen());
         TypeName("Ира");
-        Form1->N3->Action()->trigger();
-        QVERIFY(game->boxes.empty()); // the game was over: no question
-        Form1->Timer1Timer(nullptr);
-        Form1->Timer1Timer(nullptr);
+        if (secondWin) {
+            Win(100); // equal to the tenth: no prompt of its own
+        } else {
+            Form1->N3->Action()->trigger();
+            QVERIFY(game->boxes.empty()); // the game was over: no question
+            Form1->Timer1Timer(nullptr);
+            Form1->Timer1Timer(nullptr);
+        }
         QVERIFY(PromptOpen());
+        QCOMPARE(Q(LineLabel->Caption()), QString("Вы уложились за  1 минуту 35 секунд"));
         QTest::mouseClick(PanelButton->Handle(), Qt::LeftButton);
-        QCOMPARE(ReadFile(), Bytes(MakeRecord("Ира", 2)));
+        QCOMPARE(Column(0).size(), secondWin ? 10 : 1);
+        QCOMPARE(ReadFile().mid(secondWin ? 9 * RecordSize : 0, RecordSize), Bytes(MakeRecord("Ира", 95)));
+    }
+
+    // What the box shows is what the file stores: composed, without what the code page
+    // lacks, without controls and invisible characters, at most 21 characters.
+    void nameBox_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<bool>("pasted");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QByteArray>("stored");
+        const auto both = [](const char* name, const QString& input, const QString& shown, const QByteArray& stored) {
+            QTest::addRow("typed %s", name) << input << false << shown << stored;
+            QTest::addRow("pasted %s", name) << input << true << shown << stored;
+        };
+        both("Cyrillic and signs", "Ёлка №1 € <b>", "Ёлка №1 € <b>", "\xA8\xEB\xEA\xE0 \xB9" "1 \x88 <b>");
+        both("letters outside the code page", "Zoë 日本😀", "Zo ", "Zo ");
+        both("decomposed letters", QString::fromUtf8("Е\u0308ж и\u0306"), "Ёж й", "\xA8\xE6 \xE9");
+        both("controls", QString("a\nb\tc\rd") + QChar(0) + "e\x7f" + "f", "abcdef", "abcdef");
+        both("bidirectional overrides", "\u202Eabc\u202C\u2067d\u200F", "abcd", "abcd");
+        both("zero-width and soft hyphen", "a\u200Bb\u200Cc\u200Dd\uFEFFe\u00ADf\u2060g", "abcdefg", "abcdefg");
+        both("21 characters", "АБВГДЕЁЖЗИЙКЛМНОПРСТУ", "АБВГДЕЁЖЗИЙКЛМНОПРСТУ",
+             "\xC0\xC1\xC2\xC3\xC4\xC5\xA8\xC6\xC7\xC8\xC9\xCA\xCB\xCC\xCD\xCE\xCF\xD0\xD1\xD2\xD3");
+        both("25 characters", "ABCDEFGHIJKLMNOPQRSTUVWXY", "ABCDEFGHIJKLMNOPQRSTU", "ABCDEFGHIJKLMNOPQRSTU");
+        both("22 composed from 44", QString("Е\u0308").repeated(22), QString("Ё").repeated(21), QByteArray(21, '\xA8'));
+    }
+    void nameBox()
+    {
+        QFETCH(QString, input);
+        QFETCH(bool, pasted);
+        QFETCH(QString, shown);
+        QFETCH(QByteArray, stored);
+        Win(7);
+        if (pasted) {
+            QGuiApplication::clipboard()->setText(input);
+            QTest::keyClick(NameEdit->Handle(), Qt::Key_V, Qt::ControlModifier);
+        } else {
+            TypeName(input);
+        }
+        QCOMPARE(Q(NameEdit->Text()), shown);
+        QCOMPARE(static_cast<QLineEdit*>(NameEdit->Handle())->text(), shown);
+        QTest::mouseClick(PanelButton->Handle(), Qt::LeftButton);
+        const QByteArray bytes = ReadFile();
+        QCOMPARE(bytes.mid(1, uint8_t(bytes.at(0))), stored);
+        QCOMPARE(Column(1), QStringList({shown}));
     }
 
     void secondWinRebuildsThePrompt()

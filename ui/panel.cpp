@@ -1,5 +1,6 @@
 // The panel window's shared controls and its information screens.
 
+#include "records/recordfile.h"
 #include "ui/vurma1.h"
 
 TImage* PanelImage;
@@ -60,6 +61,8 @@ void CreatePanelPool(TForm1& form)
 
     NameEdit = new TEdit(&form);
     NameEdit->SetAutoSize(false);
+    // The box holds no more than the file stores, so the name shown is the name kept.
+    NameEdit->SetMaxLength(NameCapacity);
 }
 
 namespace {

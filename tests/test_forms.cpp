@@ -1,0 +1,205 @@
+// The forms layer on its own: windows and the controls and menus that outlive them, and the
+// real message box, with no test answering in its place.
+
+#include "fixture.h"
+
+#include <QAccessible>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+const QString Escape = QStringLiteral("Escape");
+
+QMessageBox* OpenBox()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible())
+            return box;
+    return nullptr;
+}
+
+QList<QPushButton*> ButtonsLeftToRight(QMessageBox* box)
+{
+    QList<QPushButton*> buttons;
+    for (QPushButton* button : box->findChildren<QPushButton*>())
+        if (button->isVisible())
+            buttons.append(button);
+    std::sort(buttons.begin(), buttons.end(),
+              [box](auto* a, auto* b) { return a->mapTo(box, QPoint()).x() < b->mapTo(box, QPoint()).x(); });
+    return buttons;
+}
+
+// Presses a button of the box as the mouse does, through its window, or Escape on it.
+void Press(QMessageBox* box, const QString& which)
+{
+    if (which == Escape) {
+        QTest::keyClick(box, Qt::Key_Escape);
+        return;
+    }
+    for (QPushButton* button : ButtonsLeftToRight(box))
+        if (button->text() == which)
+            QTest::mouseClick(box->windowHandle(), Qt::LeftButton, {}, button->mapTo(box, button->rect().center()));
+}
+} // namespace
+
+class FormsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // The window deletes the menu bar set on it; the menu, dying after the window, must not.
+    void menuOutlivesItsWindow()
+    {
+        auto* menu = new TMainMenu(Application);
+        auto* game = new TMenuItem(menu);
+        game->SetCaption("Игра");
+        menu->Items()->Add(game);
+        auto* form = new TForm(Application, bsSingle);
+        form->SetMenu(menu);
+        QCOMPARE(menu->Handle()->parentWidget(), form->Handle());
+
+        delete form;
+        QCOMPARE(menu->Handle(), nullptr);
+        delete menu;
+    }
+
+    // A control placed on a window may outlive it: its widget died with the window.
+    void controlOutlivesItsWindow()
+    {
+        auto* form = new TForm(Application, bsSingle);
+        auto* button = new TButton(Application);
+        button->SetParent(form);
+        delete form;
+        QCOMPARE(button->Handle(), nullptr);
+        delete button;
+    }
+
+    // The end of a control's widget still reaches the rest of Qt, here the accessibility cache.
+    void controlEndReachesAccessibility()
+    {
+        auto* button = new TButton(Application);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button->Handle());
+        QVERIFY(accessible);
+        const QAccessible::Id id = QAccessible::uniqueId(accessible);
+        QCOMPARE(QAccessible::accessibleInterface(id), accessible);
+
+        delete button;
+        QCOMPARE(QAccessible::accessibleInterface(id), nullptr);
+    }
+
+    void realMessageBox_data()
+    {
+        QTest::addColumn<unsigned>("flags");
+        QTest::addColumn<QString>("press");
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<QStringList>("buttons");
+        QTest::addColumn<int>("result");
+        const unsigned question = MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL;
+        const QStringList yesNo = {"Да", "Нет"};
+        QTest::newRow("question, Да") << question << "Да" << int(QMessageBox::Question) << yesNo << IDYES;
+        QTest::newRow("question, Нет") << question << "Нет" << int(QMessageBox::Question) << yesNo << IDNO;
+        QTest::newRow("question, Escape") << question << Escape << int(QMessageBox::Question) << yesNo << IDNO;
+        QTest::newRow("error, OK") << (MB_OK | MB_ICONSTOP) << "OK" << int(QMessageBox::Critical) << QStringList{"OK"} << IDOK;
+        QTest::newRow("plain, OK") << MB_OK << "OK" << int(QMessageBox::NoIcon) << QStringList{"OK"} << IDOK;
+        QTest::newRow("plain, Escape") << MB_OK << Escape << int(QMessageBox::NoIcon) << QStringList{"OK"} << IDOK;
+    }
+    // The box as a person sees it: it blocks the program's windows but not its clock, and
+    // answers with the button pressed.
+    void realMessageBox()
+    {
+        QFETCH(unsigned, flags);
+        QFETCH(QString, press);
+        QFETCH(int, icon);
+        QFETCH(QStringList, buttons);
+        QFETCH(int, result);
+        const String text = "Пока <b>рекордов</b> нет\nи не было";
+        const String caption = "Увы !";
+
+        // Another window of the program, whose button counts the clicks that reach it.
+        TForm form(nullptr, bsSingle);
+        form.SetClientWidth(200);
+        form.SetClientHeight(100);
+        auto* button = new TButton(&form);
+        button->SetParent(&form);
+        button->SetBounds(10, 10, 75, 25);
+        int clicks = 0;
+        button->OnClick = [&](TObject*) { ++clicks; };
+        form.Show();
+        QWindow* window = form.Handle()->windowHandle();
+        const QPoint onButton = button->Handle()->mapTo(form.Handle(), button->Handle()->rect().center());
+        QTest::mouseClick(window, Qt::LeftButton, {}, onButton);
+        QCOMPARE(clicks, 1);
+
+        // What the box shows, read once it is open; then the form's button is clicked.
+        QPointer<QMessageBox> box;
+        bool found = false, activeModal = false;
+        QString shownCaption, shownText;
+        Qt::TextFormat format = Qt::AutoText;
+        int shownIcon = -1;
+        Qt::WindowModality modality = Qt::NonModal;
+        QStringList shownButtons;
+        int clicksWhileOpen = -1;
+        QTimer look;
+        look.setSingleShot(true);
+        connect(&look, &QTimer::timeout, [&] {
+            box = OpenBox();
+            if (!box)
+                return;
+            found = true;
+            activeModal = QApplication::activeModalWidget() == box;
+            shownCaption = box->windowTitle();
+            shownText = box->text();
+            format = box->textFormat();
+            shownIcon = int(box->icon());
+            modality = box->windowModality();
+            for (QPushButton* b : ButtonsLeftToRight(box))
+                shownButtons << b->text();
+            QTest::mouseClick(window, Qt::LeftButton, {}, onButton);
+            clicksWhileOpen = clicks;
+        });
+        look.start(0);
+
+        // The clock ticks on while the box is open; its third tick presses the answer.
+        TTimer clock(nullptr);
+        clock.SetInterval(10);
+        int ticksWhileOpen = 0;
+        clock.OnTimer = [&](TObject*) {
+            if (box && box->isVisible() && ++ticksWhileOpen == 3)
+                Press(box, press);
+        };
+
+        // Closes a box nobody answered, so that a fault fails this test instead of hanging it.
+        bool timedOut = false;
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        connect(&watchdog, &QTimer::timeout, [&] {
+            timedOut = true;
+            if (QMessageBox* open = OpenBox())
+                open->done(0);
+        });
+        watchdog.start(10000);
+
+        const int answer = MessageBoxA(nullptr, text, caption, flags);
+
+        QVERIFY2(found, "no box was open");
+        QVERIFY2(!timedOut, "the box did not close on its third clock tick");
+        QCOMPARE(shownCaption, QString::fromStdString(caption));
+        QCOMPARE(shownText, QString::fromStdString(text));
+        QCOMPARE(format, Qt::PlainText);
+        QCOMPARE(shownIcon, icon);
+        QVERIFY(activeModal);
+        QCOMPARE(modality, Qt::ApplicationModal);
+        QCOMPARE(shownButtons, buttons);
+        QCOMPARE(clicksWhileOpen, 1);
+        QCOMPARE(ticksWhileOpen, 3);
+        QCOMPARE(answer, result);
+        QCOMPARE(clicks, 1);
+    }
+};
+
+GAME_TEST_MAIN(FormsTest)
+#include "test_forms.moc"
