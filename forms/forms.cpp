@@ -32,6 +32,9 @@ private:
 namespace {
 Qt::WindowFlags FlagsOf(TBorderStyle style)
 {
+    // On X11 this asks, in the Motif hints, for moving and resizing only: no system menu,
+    // no minimise, maximise or close. Some window managers (Openbox) keep those buttons
+    // anyway, so a close request can still come: OnClose decides what it does.
     if (style == bsSizeable)
         return Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     return Qt::Window;
@@ -143,6 +146,11 @@ void TForm::SetTop(int value)
 
 void TForm::Close()
 {
+    TCloseAction action = caHide;
+    if (OnClose)
+        OnClose(this, action);
+    if (action == caNone)
+        return;
     SetVisible(false);
     if (Application && Application->MainForm() == this)
         Application->Terminate();
@@ -231,6 +239,9 @@ void TMenuItem::Click()
 TMainMenu::TMainMenu(TComponent* AOwner) : TComponent(AOwner), root_(nullptr), bar_(new QMenuBar)
 {
     root_.bar_ = bar_;
+    // A window the bar is set on makes it its child and deletes it with itself; this menu
+    // then must not delete it again.
+    QObject::connect(bar_, &QObject::destroyed, [this] { bar_ = root_.bar_ = nullptr; });
 }
 
 TMainMenu::~TMainMenu()

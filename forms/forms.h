@@ -13,6 +13,10 @@ enum TBorderStyle {
     bsSizeable, // sizeable frame and a caption bar, without any title-bar buttons
 };
 
+// What a window asked to close does: stays as it is, or hides.
+enum TCloseAction { caNone, caHide };
+using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
+
 class TForm : public TControl {
 public:
     TForm(TComponent* AOwner, TBorderStyle borderStyle);
@@ -33,11 +37,15 @@ public:
     void SetVisible(bool value) override;
     void SetLeft(int value) override;
     void SetTop(int value) override;
-    void Close(); // hides the window; closing the main window ends the program
+    // Asks OnClose, then hides the window; closing the main window ends the program. The
+    // window manager's close requests come here too.
+    void Close();
     void SetFocus();
     bool Active() const;
 
     QWidget* ClientHandle() const { return client_; }
+
+    TCloseEvent OnClose; // may set Action to caNone to keep the window as it is
 
 protected:
     void ApplyBounds() override {}

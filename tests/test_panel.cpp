@@ -1,5 +1,6 @@
 // The panel window's information screens: help, the project note and the about screen.
 
+#include "files.h"
 #include "fixture.h"
 
 #include <QAction>
@@ -375,6 +376,52 @@ private slots:
         QCOMPARE(Slots(LeftSlots + 1)->Tag(), leftRing[0]);
         QVERIFY(Form2->Handle()->isVisible());
         VerifyScreen(Help);
+    }
+
+    // A close request from the window manager does what the panel's button does. On the name
+    // prompt it stores the entry, or keeps the prompt when the file cannot be written; on
+    // the records table and the information screens it only hides the panel.
+    void closeRequestDoesWhatTheButtonDoes()
+    {
+        ScratchDirectory dir;
+        WriteFile(Times({50}));
+        seams::SetTickSource([ticks = uint32_t(0)]() mutable { return ticks += 10; });
+        OneMoveFromSolved(95);
+        QTest::mouseClick(Form1->BitBtn3->Handle(), Qt::LeftButton);
+        QCOMPARE(Form2->Caption(), String("Браво!"));
+        TypeName("Ира");
+        {
+            LockHolder other;
+            QVERIFY(other.Holding());
+            Form2->Handle()->close();
+            QCOMPARE(game->boxes.size(), size_t(1));
+            QCOMPARE(game->boxes[0].caption, String("Перекатень"));
+            QVERIFY(Form2->Visible() && Form2->Handle()->isVisible());
+            QCOMPARE(Form2->Caption(), String("Браво!"));
+            QVERIFY(NameEdit->Visible());
+            QCOMPARE(NameEdit->Text(), String("Ира"));
+        }
+        QCOMPARE(ReadFile(), Times({50}));
+
+        Form2->Handle()->close();
+        const QByteArray stored = Times({50}) + Table({{"Ира", 95}});
+        QCOMPARE(ReadFile(), stored);
+        QVERIFY(Form2->Visible() && Form2->Handle()->isVisible());
+        QCOMPARE(Form2->Caption(), String("Таблица рекордов"));
+        QVERIFY(!NameEdit->Visible() && RecordGrid->Visible());
+        QCOMPARE(RecordGrid->Cells(1, 2), String("Ира"));
+
+        Form2->Handle()->close();
+        QVERIFY(!Form2->Visible() && !Form2->Handle()->isVisible());
+        for (Screen screen : {Help, Note, About}) {
+            Choose(screen);
+            QVERIFY(Form2->Handle()->isVisible());
+            Form2->Handle()->close();
+            QVERIFY2(!Form2->Visible() && !Form2->Handle()->isVisible(), Screens[screen].caption);
+        }
+        QCOMPARE(ReadFile(), stored);
+        QCOMPARE(game->boxes.size(), size_t(1));
+        QVERIFY(!Application->Terminated());
     }
 };
 

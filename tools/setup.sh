@@ -6,7 +6,7 @@ set -eu
 cd "$(dirname "$0")/.."
 
 tools/install-missing.sh build-essential cmake qt6-base-dev libgl-dev zlib1g-dev xvfb xauth xdotool \
-  fonts-liberation2 fonts-dejavu-core
+  fonts-liberation2 fonts-dejavu-core libxcb1-dev x11-utils openbox icewm
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
 cmake --build build -j"$(nproc)"

@@ -130,4 +130,14 @@ TForm2::TForm2(TComponent* AOwner) : TForm(AOwner, bsSizeable)
     SetClientHeight(480);
     ProgramIcon = NewImage(this, 64, 48, 65, 57, "program.wmf");
     ProgramIcon->SetStretch(true);
+    // A close request from the window manager (some keep a close box on the panel, and
+    // Alt+F4 or a taskbar can always send one) does what the panel's button does, so the
+    // name prompt never drops its entry. The main window's handler runs it; it is hooked
+    // up here because the main window is made first, before the panel exists.
+    OnClose = [](TObject*, TCloseAction& Action) {
+        if (NameEdit->Visible()) {
+            Action = caNone; // F2Close moves the panel on to the records table
+            Form1->F2Close(PanelButton);
+        }
+    };
 }

@@ -1,0 +1,255 @@
+// The panel in a real X server under a real window manager (tests/wm.sh starts both): what
+// the manager lets the player do with it, and what its close requests do.
+
+#include "files.h"
+#include "fixture.h"
+
+#include <QGuiApplication>
+
+#include <xcb/xcb.h>
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+xcb_connection_t* Connection()
+{
+    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+}
+
+xcb_window_t Root()
+{
+    return xcb_setup_roots_iterator(xcb_get_setup(Connection())).data->root;
+}
+
+xcb_atom_t Atom(const char* name)
+{
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(Connection(), xcb_intern_atom(Connection(), 0, uint16_t(strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(reply);
+    return atom;
+}
+
+QString AtomName(xcb_atom_t atom)
+{
+    xcb_get_atom_name_reply_t* reply = xcb_get_atom_name_reply(Connection(), xcb_get_atom_name(Connection(), atom), nullptr);
+    QString name = reply ? QString::fromLatin1(xcb_get_atom_name_name(reply), xcb_get_atom_name_name_length(reply)) : QString();
+    free(reply);
+    return name;
+}
+
+// A property's raw bytes and its format (8 or 32); an absent property reads as empty.
+QByteArray Property(xcb_window_t window, const char* name, int* format = nullptr)
+{
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        Connection(), xcb_get_property(Connection(), 0, window, Atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 1024), nullptr);
+    QByteArray bytes;
+    if (reply) {
+        bytes = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
+        if (format)
+            *format = reply->format;
+    }
+    free(reply);
+    return bytes;
+}
+
+std::vector<uint32_t> Numbers(xcb_window_t window, const char* name)
+{
+    int format = 0;
+    const QByteArray bytes = Property(window, name, &format);
+    std::vector<uint32_t> numbers(format == 32 ? size_t(bytes.size()) / 4 : 0);
+    if (!numbers.empty())
+        memcpy(numbers.data(), bytes.constData(), numbers.size() * 4);
+    return numbers;
+}
+
+QStringList AllowedActions(xcb_window_t window)
+{
+    QStringList names;
+    for (uint32_t atom : Numbers(window, "_NET_WM_ALLOWED_ACTIONS"))
+        names << AtomName(atom);
+    return names;
+}
+
+// The running window manager's name, as it announces itself on the root window.
+QString WindowManager()
+{
+    const std::vector<uint32_t> check = Numbers(Root(), "_NET_SUPPORTING_WM_CHECK");
+    return check.empty() ? QString() : QString::fromUtf8(Property(check[0], "_NET_WM_NAME"));
+}
+
+constexpr uint32_t NormalState = 1; // WM_STATE of a window the manager shows
+
+// Whether the window manager has taken the window in and put a frame round it.
+bool Framed(xcb_window_t window)
+{
+    const std::vector<uint32_t> state = Numbers(window, "WM_STATE");
+    return !state.empty() && state[0] == NormalState && Numbers(window, "_NET_FRAME_EXTENTS").size() == 4 &&
+           !AllowedActions(window).isEmpty();
+}
+
+// The Motif hints' flag for a functions field, and the functions a move and a resize are.
+constexpr uint32_t MwmHintsFunctions = 1;
+constexpr uint32_t MwmFuncResize = 2, MwmFuncMove = 4;
+
+void SendClientMessage(xcb_window_t to, uint32_t eventMask, xcb_window_t window, const char* type,
+                       std::array<uint32_t, 5> data)
+{
+    xcb_client_message_event_t event = {};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = Atom(type);
+    memcpy(event.data.data32, data.data(), sizeof event.data.data32);
+    xcb_send_event(Connection(), 0, to, eventMask, reinterpret_cast<const char*>(&event));
+    xcb_flush(Connection());
+}
+
+// A close request as a taskbar or pager sends it: to the root window, for the manager to pass on.
+void TaskbarClose(xcb_window_t window)
+{
+    const uint32_t fromPager = 2;
+    SendClientMessage(Root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY, window,
+                      "_NET_CLOSE_WINDOW", {XCB_CURRENT_TIME, fromPager, 0, 0, 0});
+}
+
+// A close request as the window manager sends it to the window: its close box, Alt+F4.
+void ManagerClose(xcb_window_t window)
+{
+    SendClientMessage(window, XCB_EVENT_MASK_NO_EVENT, window, "WM_PROTOCOLS",
+                      {Atom("WM_DELETE_WINDOW"), XCB_CURRENT_TIME, 0, 0, 0});
+}
+
+xcb_window_t PanelWindow()
+{
+    return xcb_window_t(Form2->Handle()->winId());
+}
+
+// Solved through the real button in 95 seconds; the name prompt opens and "Ира" is typed.
+void WinAndTypeName()
+{
+    OneMoveFromSolved(95);
+    QTest::mouseClick(Form1->BitBtn3->Handle(), Qt::LeftButton);
+    QCOMPARE(Form2->Caption(), String("Браво!"));
+    QVERIFY(NameEdit->Visible());
+    TypeName("Ира");
+}
+
+constexpr int Patience = 10000; // ms the window manager may take to answer
+
+} // namespace
+
+class WindowManagerTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ScratchDirectory> dir;
+    std::unique_ptr<GameWindows> game;
+
+private slots:
+    void initTestCase()
+    {
+        QCOMPARE(QGuiApplication::platformName(), QString("xcb"));
+        QVERIFY2(!WindowManager().isEmpty(), "no window manager runs");
+        qInfo() << "window manager:" << WindowManager();
+    }
+
+    void init()
+    {
+        cleanup(); // a failed init skips cleanup
+        dir = std::make_unique<ScratchDirectory>();
+        game = std::make_unique<GameWindows>();
+        seams::SetTickSource([ticks = uint32_t(0)]() mutable { return ticks += 10; });
+        Form1->Show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1->Handle()));
+    }
+    void cleanup()
+    {
+        game.reset();
+        dir.reset();
+    }
+
+    // The panel asks for a sizeable frame with a caption bar and no system menu, minimise,
+    // maximise or close box; the manager lets the player move and resize it. Openbox keeps
+    // its buttons whatever a window asks, which is why a close request must lose nothing.
+    void panelFrame()
+    {
+        WinAndTypeName();
+        if (QTest::currentTestFailed())
+            return;
+        const xcb_window_t panel = PanelWindow();
+        QTRY_VERIFY_WITH_TIMEOUT(Framed(panel), Patience);
+
+        const std::vector<uint32_t> motif = Numbers(panel, "_MOTIF_WM_HINTS");
+        QCOMPARE(motif.size(), size_t(5));
+        QCOMPARE(motif[0], MwmHintsFunctions);
+        QCOMPARE(motif[1], MwmFuncMove | MwmFuncResize);
+
+        const std::vector<uint32_t> extents = Numbers(panel, "_NET_FRAME_EXTENTS"); // left, right, top, bottom
+        QVERIFY2(extents[2] > extents[3], "no caption bar above the panel");
+
+        const QStringList actions = AllowedActions(panel);
+        QVERIFY2(actions.contains("_NET_WM_ACTION_MOVE"), qPrintable(actions.join(' ')));
+        QVERIFY2(actions.contains("_NET_WM_ACTION_RESIZE"), qPrintable(actions.join(' ')));
+        QStringList buttons;
+        for (const char* action : {"_NET_WM_ACTION_CLOSE", "_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ",
+                                   "_NET_WM_ACTION_MAXIMIZE_VERT"})
+            if (actions.contains(action))
+                buttons << action;
+        if (WindowManager() == "Openbox")
+            QEXPECT_FAIL("", "Openbox does not let a window's Motif hints remove its buttons", Continue);
+        QCOMPARE(buttons, QStringList());
+    }
+
+    // A close request, from a taskbar or from the manager itself, does what the panel's button
+    // does: the name prompt stores the entry and shows the table; help only hides.
+    void closeRequest_data()
+    {
+        QTest::addColumn<bool>("prompt");
+        QTest::addColumn<bool>("fromTaskbar");
+        QTest::newRow("name prompt, taskbar") << true << true;
+        QTest::newRow("name prompt, window manager") << true << false;
+        QTest::newRow("help, taskbar") << false << true;
+        QTest::newRow("help, window manager") << false << false;
+    }
+    void closeRequest()
+    {
+        QFETCH(bool, prompt);
+        QFETCH(bool, fromTaskbar);
+        WriteFile(Times({50}));
+        if (prompt)
+            WinAndTypeName();
+        else
+            Form1->N6->Action()->trigger();
+        if (QTest::currentTestFailed())
+            return;
+        const xcb_window_t panel = PanelWindow();
+        QTRY_VERIFY_WITH_TIMEOUT(Framed(panel), Patience);
+
+        if (fromTaskbar)
+            TaskbarClose(panel);
+        else
+            ManagerClose(panel);
+
+        if (prompt) {
+            QTRY_COMPARE_WITH_TIMEOUT(ReadFile(), Times({50}) + Table({{"Ира", 95}}), Patience);
+            QCOMPARE(Form2->Caption(), String("Таблица рекордов"));
+            QVERIFY(!NameEdit->Visible());
+            QCOMPARE(RecordGrid->Cells(1, 2), String("Ира"));
+            QVERIFY(Form2->Visible() && Form2->Handle()->isVisible());
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(!Form2->Visible(), Patience);
+            QVERIFY(!Form2->Handle()->isVisible());
+            QTRY_VERIFY_WITH_TIMEOUT(!Framed(panel), Patience);
+            QCOMPARE(ReadFile(), Times({50}));
+        }
+        QVERIFY(game->boxes.empty());
+        QVERIFY(!Application->Terminated());
+        QVERIFY(Form1->Handle()->isVisible());
+    }
+};
+
+GAME_TEST_MAIN(WindowManagerTest)
+#include "test_wm.moc"
