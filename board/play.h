@@ -11,7 +11,7 @@ int32_t NextRandom();            // 0..2147483647
 int32_t RandomBelow(int32_t n);  // 0..n-1; 0 without drawing when n is 0
 
 // Waits ms milliseconds, handling window messages all the while: the window repaints,
-// the clock ticks, and commands run nested inside the wait.
+// the clock ticks, and commands run nested inside the wait. It sleeps while none come.
 void Pause(uint32_t ms);
 
 enum Ring { LeftRing, RightRing };

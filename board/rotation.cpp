@@ -27,9 +27,10 @@ int MoveDepth() { return depth; }
 void Pause(uint32_t ms)
 {
     // Unsigned arithmetic: the tick counter's wrap-around neither shortens nor stretches the wait.
+    // Between messages the wait sleeps, so a turn costs no more processor time than its frames.
     const uint32_t start = GetTickCount();
-    while (GetTickCount() - start < ms)
-        Application->ProcessMessages();
+    for (uint32_t passed; (passed = GetTickCount() - start) < ms;)
+        Application->HandleMessage(ms - passed);
 }
 
 void TurnRing(TForm1& form, Ring ring, Direction direction)

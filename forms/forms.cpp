@@ -8,6 +8,7 @@
 #include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 TApplication* Application = nullptr;
@@ -294,6 +295,20 @@ void TApplication::Run()
 void TApplication::ProcessMessages()
 {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void TApplication::HandleMessage(uint32_t ms)
+{
+    if (forms::TickCountReplaced()) {
+        ProcessMessages();
+        return;
+    }
+    // A timer of our own ends the sleep at the latest when the time is up.
+    QTimer wake;
+    wake.setTimerType(Qt::PreciseTimer);
+    wake.setSingleShot(true);
+    wake.start(int(std::min<uint32_t>(ms, INT32_MAX)));
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
 void TApplication::Terminate()

@@ -124,6 +124,10 @@ public:
 
     void Run(); // shows the main window and handles messages until it closes
     void ProcessMessages(); // dispatches what is pending and returns; re-entrant
+    // Dispatches what is pending; when nothing is, sleeps until a message comes or ms
+    // milliseconds pass, and dispatches what came. Re-entrant. While a test replaces the
+    // tick count, no real time needs to pass, and it does not sleep.
+    void HandleMessage(uint32_t ms);
     void Terminate();
     bool Terminated() const { return terminated_; }
 

@@ -16,4 +16,5 @@ QColor ToQColor(TColor color);
 QFont ToQFont(const TFont& font);
 QPixmap PicturePixmap(const TPicture& picture, bool transparent);
 void DrawPicture(QPainter& painter, const TPicture& picture, const QRect& target, bool transparent);
+bool TickCountReplaced(); // by a test, through seams::SetTickSource
 }

@@ -1,5 +1,7 @@
 #include "forms/system.h"
 
+#include "forms/qt.h"
+
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPushButton>
@@ -56,6 +58,8 @@ uint32_t GetTickCount()
     static QElapsedTimer clock = [] { QElapsedTimer t; t.start(); return t; }();
     return uint32_t(clock.elapsed());
 }
+
+bool forms::TickCountReplaced() { return bool(tickSource); }
 
 uint32_t CalendarTime()
 {

@@ -4,7 +4,19 @@
 #include "fixture.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QTimer>
+
+#include <ctime>
+
+namespace {
+double CpuMs()
+{
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+} // namespace
 
 class PlayTest : public QObject {
     Q_OBJECT
@@ -301,6 +313,33 @@ private slots:
         Pause(100);
         QCOMPARE(now - start, 102u); // the first look at or past 100 ms ends the wait
         QCOMPARE(looks, 35);
+    }
+
+    // With the real tick count the wait sleeps between messages: a turn takes its 300 ms,
+    // and only a small part of that on the processor (spinning, it took all of it).
+    void turnSleepsWhileItWaits()
+    {
+        seams::SetTickSource(nullptr);
+        Form1->N3Click(nullptr);
+        QElapsedTimer wall;
+        wall.start();
+        const double cpu = CpuMs();
+        Click(Form1->BitBtn3);
+        const double used = CpuMs() - cpu;
+        QVERIFY(wall.elapsed() >= 300);
+        QVERIFY2(used < 150, qPrintable(QString("%1 ms of CPU").arg(used)));
+    }
+
+    // An injected tick count needs no real time to pass: the wait never sleeps on it.
+    void injectedTicksDoNotSleep()
+    {
+        uint32_t now = 0;
+        seams::SetTickSource([&] { return now += 1000; });
+        QElapsedTimer wall;
+        wall.start();
+        Pause(100000); // 100 s on the injected count
+        QCOMPARE(now, 101000u);
+        QVERIFY(wall.elapsed() < 10000);
     }
 
     void dealInsideAMove()
