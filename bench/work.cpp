@@ -1,6 +1,6 @@
 // Times the game's own work in a shown main window: a full repaint, one ring turn, and a
 // flood of clicks on the ring buttons.
-//   work [REPAINTS] [FLOOD-SECONDS]
+//   work [REPAINTS] [FLOOD-SECONDS]      (1000 repaints and 30 s by default; 0 s: no flood)
 // A turn waits 3 x 100 ms between its frames, handling the window's messages and sleeping
 // while none come. It is timed with the real tick count, and once more with a tick count
 // that steps 50 ms a reading, which leaves one message round per frame: the turn's own work
@@ -164,6 +164,8 @@ int main(int argc, char** argv)
     seams::SetTickSource([&tick] { return tick += 50; });
     TimeTurns("stepped ticks", 101, board);
     seams::SetTickSource(nullptr);
-    TimeFlood(argc > 2 ? std::atoi(argv[2]) : 30);
+    const int floodSeconds = argc > 2 ? std::atoi(argv[2]) : 30;
+    if (floodSeconds > 0)
+        TimeFlood(floodSeconds);
     return 0;
 }
