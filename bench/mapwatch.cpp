@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Starts a program and measures its start-up in the X server it finds in DISPLAY:
 //   mapwatch PROGRAM [ARGS...]
 // prints "map_ms rss_kib idle_cpu_ms idle_run_us": the time from exec until its first

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the game's start-up is measured against: a bare Qt Widgets window of the same size
 // with a menu bar and one picture.
 

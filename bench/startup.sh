@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Measures the game's start-up against a bare Qt Widgets window (bench/reference.cpp), the
 # two started in turn in one Xvfb, then times a full repaint and one ring turn in the game,
 # also on a display scaled by 2.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Times the game's own work in a shown main window: a full repaint, one ring turn, and a
 // flood of clicks on the ring buttons.
 //   work [REPAINTS] [FLOOD-SECONDS]      (1000 repaints and 30 s by default; 0 s: no flood)

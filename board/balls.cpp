@@ -1,6 +1,9 @@
+// SPDX-License-Identifier: MIT
 #include "board/board.h"
 
 #include "ui/vurma1.h"
+
+#include <utility>
 
 namespace {
 struct ColourGroup {
@@ -19,14 +22,16 @@ void PlaceOnSlot(TImage* ball, int index, TControl* slot)
 // Ball b stands on Lb for b = 0..18 and on R(b - 19) for b = 19..37.
 TControl* SolvedSlot(int b) { return b < 19 ? Slots(LeftSlots + b) : Slots(RightSlots + b - 19); }
 
-bool RunHolds(int firstEntry, int count, int32_t code)
+int InRun(int firstEntry, int count, int32_t code)
 {
-    bool result = true;
+    int n = 0;
     for (int k = 0; k < count; ++k)
-        if (Balls(Slots(firstEntry + k)->Tag())->HelpContext() != code)
-            result = false;
-    return result;
+        if (Balls(Slots(firstEntry + k)->Tag())->HelpContext() == code)
+            ++n;
+    return n;
 }
+
+bool RunHolds(int firstEntry, int count, int32_t code) { return InRun(firstEntry, count, code) == count; }
 } // namespace
 
 void CreateBalls(TForm1& form)
@@ -56,6 +61,7 @@ void CreateBalls(TForm1& form)
             ball->SetHelpContext(group.code);
         }
     }
+    DescribeBoard(form);
 }
 
 bool TForm1::Proverka()
@@ -68,3 +74,27 @@ bool TForm1::Proverka()
     result = RunHolds(RightSlots + 9, 10, Blue) && result;
     return result;
 }
+
+String BoardDescription()
+{
+    const struct {
+        const char* name;
+        int firstEntry, count;
+        int32_t code;
+    } runs[] = {
+        {"зелёных", LeftSlots + 0, 9, Green},
+        {"красных", LeftSlots + 9, 10, Red},
+        {"жёлтых", RightSlots + 0, 9, Yellow},
+        {"синих", RightSlots + 9, 10, Blue},
+    };
+    String text = "На своих местах:";
+    const char* separator = " ";
+    for (const auto& run : runs) {
+        text += std::exchange(separator, ", ");
+        text += String(run.name) + " " + std::to_string(InRun(run.firstEntry, run.count, run.code)) + " из " +
+                std::to_string(run.count);
+    }
+    return text;
+}
+
+void DescribeBoard(TForm1& form) { form.Image1->SetAccessibleDescription(BoardDescription()); }

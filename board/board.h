@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The board: two rings of 20 slots each, sharing two slots, and 38 balls in four colours.
 
@@ -36,3 +37,8 @@ constexpr int32_t Green = 6;
 TPoint RingPoint(int centreX, int angle);
 void BuildBoardGeometry(TForm1& form);
 void CreateBalls(TForm1& form);
+
+// How many balls of each colour stand in their run of the solved pattern, as a screen
+// reader says it; DescribeBoard gives it to the board picture.
+String BoardDescription();
+void DescribeBoard(TForm1& form);

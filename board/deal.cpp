@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A new game: the deal and the game clock.
 
 #include "board/board.h"
@@ -35,6 +36,7 @@ void TForm1::N3Click(TObject*)
     bool used[BallCount] = {};
     DealRing(LeftSlots, used);
     DealRing(RightSlots, used);
+    DescribeBoard(*this);
     Timer1->SetTag(0);
     Timer1->SetEnabled(true); // a running clock keeps its period
     BitBtn1->SetEnabled(true);

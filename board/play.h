@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Playing: the random generator behind the deal, the wait between animation frames,
 // and the turn of a ring.

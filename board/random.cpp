@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "board/play.h"
 
 #include "forms/system.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turning a ring one slot, with its three-frame animation.
 
 #include "board/board.h"
@@ -69,6 +70,7 @@ void TurnRing(TForm1& form, Ring ring, Direction direction)
             PlaceBall(slots + i, Slots(slots + i + 1)->Tag());
         PlaceBall(slots + 19, kept);
     }
+    DescribeBoard(form);
 
     if (form.Proverka())
         form.EndGame();

@@ -1,12 +1,15 @@
+// SPDX-License-Identifier: MIT
 #include "forms/controls.h"
 
 #include "forms/forms.h"
 #include "forms/metafile.h"
 #include "forms/qt.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -23,14 +26,59 @@ namespace forms {
 
 QString Text(const String& text) { return QString::fromStdString(text); }
 
+// The windows were laid out on the classic standard system colours, so they keep them on any
+// desktop theme, a dark one included:
+//   role                          system colour        RGB
+//   Window, Button                button face          192,192,192
+//   Base, AlternateBase           window               255,255,255
+//   WindowText, Text, ButtonText  window/button text   0,0,0
+//   Light, BrightText             3D highlight         255,255,255
+//   Midlight                      3D light             223,223,223
+//   Mid                           (face to shadow)     160,160,160
+//   Dark                          3D shadow            128,128,128
+//   Shadow                        3D dark shadow       0,0,0
+//   Highlight, HighlightedText    selection            0,0,128 under 255,255,255
+//   ToolTipBase, ToolTipText      info window          255,255,225 under 0,0,0
+//   Link, LinkVisited             (hyperlinks)         0,0,255 and 128,0,128
+//   disabled text, placeholder    grey text            128,128,128
+namespace {
+const QColor ButtonFace(192, 192, 192), WindowColour(255, 255, 255), WindowTextColour(0, 0, 0);
+const QColor GreyText(128, 128, 128);
+} // namespace
+
+QPalette ClassicPalette()
+{
+    const std::pair<QPalette::ColorRole, QColor> roles[] = {
+        {QPalette::Window, ButtonFace},          {QPalette::Button, ButtonFace},
+        {QPalette::Base, WindowColour},          {QPalette::AlternateBase, WindowColour},
+        {QPalette::WindowText, WindowTextColour}, {QPalette::Text, WindowTextColour},
+        {QPalette::ButtonText, WindowTextColour}, {QPalette::BrightText, Qt::white},
+        {QPalette::Light, Qt::white},            {QPalette::Midlight, QColor(223, 223, 223)},
+        {QPalette::Mid, QColor(160, 160, 160)},  {QPalette::Dark, QColor(128, 128, 128)},
+        {QPalette::Shadow, Qt::black},           {QPalette::Highlight, QColor(0, 0, 128)},
+        {QPalette::HighlightedText, Qt::white},  {QPalette::ToolTipBase, QColor(255, 255, 225)},
+        {QPalette::ToolTipText, Qt::black},      {QPalette::Link, QColor(0, 0, 255)},
+        {QPalette::LinkVisited, QColor(128, 0, 128)}, {QPalette::PlaceholderText, GreyText},
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+        {QPalette::Accent, QColor(0, 0, 128)},
+#endif
+    };
+    QPalette palette;
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        for (const auto& [role, colour] : roles)
+            palette.setColor(group, role, colour);
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, GreyText);
+    return palette;
+}
+
 QColor ToQColor(TColor color)
 {
     if (uint32_t(color) >> 24 == 0x80) {
-        const QPalette palette = QApplication::palette();
         switch (color) {
-        case clBtnFace: return palette.color(QPalette::Window);
-        case clWindow: return palette.color(QPalette::Base);
-        case clWindowText: return palette.color(QPalette::WindowText);
+        case clBtnFace: return ButtonFace;
+        case clWindow: return WindowColour;
+        case clWindowText: return WindowTextColour;
         default: return Qt::black;
         }
     }
@@ -302,6 +350,18 @@ void TControl::SetTabOrder(int value)
         QWidget::setTabOrder(chain[i - 1]->widget_, chain[i]->widget_);
 }
 
+void TControl::SetAccessibleName(const String& value)
+{
+    if (widget_)
+        widget_->setAccessibleName(forms::Text(value));
+}
+
+void TControl::SetAccessibleDescription(const String& value)
+{
+    if (widget_)
+        widget_->setAccessibleDescription(forms::Text(value));
+}
+
 void TControl::FontChanged()
 {
     if (!widget_)
@@ -512,7 +572,36 @@ void TLabel::Refresh()
 
 // ---- TButton, TBitBtn ----
 
-TButton::TButton(TComponent* AOwner) : TControl(AOwner, new QPushButton)
+namespace {
+// Qt lets Return and Enter press only default buttons, which a TButton never is; a focused
+// one takes them here. The style's focus mark is too faint to play by, so a clearer one is
+// drawn over it.
+class ButtonWidget : public QPushButton {
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (!enter || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+            QPushButton::keyPressEvent(event);
+            return;
+        }
+        if (!event->isAutoRepeat()) // as with Space, a held key presses once
+            click();
+    }
+
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPushButton::paintEvent(event);
+        if (!hasFocus())
+            return;
+        QPainter painter(this);
+        painter.setPen(QPen(palette().color(QPalette::ButtonText), 2, Qt::DotLine));
+        painter.drawRect(rect().adjusted(4, 4, -4, -4));
+    }
+};
+} // namespace
+
+TButton::TButton(TComponent* AOwner) : TControl(AOwner, new ButtonWidget)
 {
     auto* button = static_cast<QPushButton*>(widget_);
     button->setAutoDefault(false);

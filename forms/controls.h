@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Components and controls: the building blocks of the windows. Positions and sizes are
 // pixels of the parent window's client area at 96 pixels per inch; font sizes are points.
@@ -134,6 +135,9 @@ public:
     void SetHelpContext(int32_t value) { helpContext_ = value; }
     void SetTabOrder(int value);
     int TabOrder() const { return tabOrder_; }
+    // What a screen reader says of the control; a new description is announced to it.
+    void SetAccessibleName(const String& value);
+    void SetAccessibleDescription(const String& value);
 
     QWidget* Handle() const { return widget_; }
 
@@ -217,7 +221,8 @@ private:
     bool transparent_ = false;
 };
 
-// A push button. It is never a default button: Enter elsewhere does not press it.
+// A push button. It is never a default button: Enter elsewhere does not press it. While it
+// has the focus, which it shows with a dotted frame, Space, Return and Enter press it.
 class TButton : public TControl {
 public:
     explicit TButton(TComponent* AOwner);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files on POSIX: plain descriptors, whole-file locks for exclusive sharing.
 
 #include "forms/system.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "forms/forms.h"
 
 #include "forms/qt.h"
@@ -254,12 +255,19 @@ TMainMenu::~TMainMenu()
 
 namespace {
 int noArgc = 0;
+// The game reads no command line, so Qt sees the program's name only: its own options
+// (-reverse, -style and the like) cannot change the game either.
+int nameArgc = 0;
+char* nameArgv[] = {nullptr, nullptr};
 }
 
 TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr)
 {
-    if (!QApplication::instance())
-        ownApp_ = new QApplication(argc, argv);
+    if (!QApplication::instance()) {
+        nameArgc = argc > 0 && argv ? 1 : 0;
+        nameArgv[0] = nameArgc ? argv[0] : nullptr;
+        ownApp_ = new QApplication(nameArgc, nameArgv);
+    }
     Application = this;
 }
 
@@ -281,6 +289,12 @@ void TApplication::Initialize()
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
     QFont::insertSubstitutions(QStringLiteral("Arial"), {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
     QApplication::setApplicationDisplayName(QString());
+    // The windows keep their classic light colours whatever the desktop's theme or style:
+    // Fusion draws with the palette it is given.
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    QApplication::setPalette(forms::ClassicPalette());
+    // The Wayland app id: the desktop matches the windows to the installed menu entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.perekaten.perekaten"));
 }
 
 void TApplication::Run()

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "forms/grid.h"
 
 #include "forms/qt.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A grid of text cells with fixed header rows and columns. It never scrolls.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "forms/metafile.h"
 
 #include <QPainter>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Conversions between the layer's types and Qt's, for the layer's own sources.
 
@@ -5,6 +6,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPalette>
 #include <QPixmap>
 #include <QString>
 
@@ -12,6 +14,7 @@ class QPainter;
 
 namespace forms {
 QString Text(const String& text);
+QPalette ClassicPalette(); // the fixed light palette the windows are drawn with
 QColor ToQColor(TColor color);
 QFont ToQFont(const TFont& font);
 QPixmap PicturePixmap(const TPicture& picture, bool transparent);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "forms/system.h"
 
 #include "forms/qt.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // System services the game relies on: exceptions, message boxes, the tick count,
 // calendar time and files. Time, ticks and message-box answers can be replaced

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary bytes to the metafile reader and draws what it makes of them.
 
 #include "forms/metafile.h"

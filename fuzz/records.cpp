@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary bytes to the game as its records file and arbitrary Unicode as a player's
 // name: the records table the menu opens, the end-of-game check whether a time makes the
 // table, and then the name entry itself, with failures to open or to write the file thrown

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Runs a fuzz target on a scratch copy of its corpus, so that the committed corpus does not
 # grow: fuzz/run.sh TARGET CORPUS [libFuzzer options...]
 set -eu

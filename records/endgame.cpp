@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The end of a solved game: does the time make the table, and the name entry if it does.
 
 #include "records/recordfile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The records file: a bare sequence of 28-byte records, best time first.
 

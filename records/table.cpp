@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The records table.
 
 #include "records/recordfile.h"

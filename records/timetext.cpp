@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "records/timetext.h"
 
 String FormatRecordTime(int32_t seconds)

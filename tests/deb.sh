@@ -1,19 +1,25 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Builds the .deb, installs it into a fresh minimal Debian 12 (debootstrap and chroot) and
-# starts it there under Xvfb as the desktop menu does: its window must map, and it must run
-# in the player's data folder, which the launcher makes. Needs root and the Debian mirror;
+# starts it there under Xvfb as the desktop menu does: its window must map with the class the
+# menu entry names, and it must run in the player's data folder, which the launcher makes.
+# Lintian must find no error or warning in the package, and the installed menu entry and
+# AppStream data must validate. Needs root and the Debian mirror;
 # the first run fetches the base system (kept in build/deb-test/). Not run by ctest.
-#   tests/deb.sh
+#   tests/deb.sh [build dir, default build/]
 set -eu
 src=$(cd "$(dirname "$0")/.." && pwd)
-build=$src/build
+build=$(realpath -m "${1:-$src/build}")
 [ "$(id -u)" -eq 0 ] || { echo "deb.sh: needs root for debootstrap and chroot"; exit 2; }
 command -v debootstrap >/dev/null || DEBIAN_FRONTEND=noninteractive apt-get install -y -qq debootstrap
+command -v lintian >/dev/null || DEBIAN_FRONTEND=noninteractive apt-get install -y -qq lintian
+id=org.perekaten.perekaten
 
 cmake -S "$src" -B "$build" >/dev/null
-cmake --build "$build" -j"$(nproc)" --target perekaten
+cmake --build "$build" -j"$(nproc)" --target perekaten docs
 (cd "$build" && cpack -G DEB >/dev/null)
 deb=$build/perekaten_1.0_$(dpkg --print-architecture).deb
+lintian --pedantic --info --fail-on error,warning "$deb"
 
 base=$build/deb-test/bookworm-minbase.tar
 if [ ! -f "$base" ]; then
@@ -50,14 +56,20 @@ mount -t proc proc "$root/proc"
 mount --bind /dev "$root/dev"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 cp "$deb" "$root/tmp/perekaten.deb"
+export id
 
 # Run by the player in Xvfb: the menu entry's command, from the root folder as a menu would.
 cat > "$root/tmp/launch.sh" <<'EOF'
 cd /
-$(sed -n 's/^Exec=//p' /usr/share/applications/perekaten.desktop) &
+entry=/usr/share/applications/$id.desktop
+$(sed -n 's/^Exec=//p' "$entry") &
 pid=$!
 window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Перекатень$') || { echo "no window"; kill $pid; exit 1; }
 echo "window $window mapped"
+# The desktop finds the menu entry, and its icon, by the window's class.
+class=$(xprop -id "$window" WM_CLASS | sed -n 's/.*", "\(.*\)"$/\1/p')
+[ "$class" = "$(sed -n 's/^StartupWMClass=//p' "$entry")" ] || { echo "window class $class"; kill $pid; exit 1; }
+echo "window class $class"
 dir=$HOME/.local/share/perekaten
 cwd=$(readlink /proc/$pid/cwd)
 [ "$cwd" = "$dir" ] || { echo "runs in $cwd, not in $dir"; kill $pid; exit 1; }
@@ -68,10 +80,14 @@ EOF
 chroot "$root" sh -eu -c '
   apt-get update -qq
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
-    /tmp/perekaten.deb xvfb xauth xdotool desktop-file-utils >/dev/null
-  desktop-file-validate /usr/share/applications/perekaten.desktop
-  for size in 32x32 256x256; do test -s /usr/share/icons/hicolor/$size/apps/perekaten.png; done
+    /tmp/perekaten.deb xvfb xauth xdotool x11-utils desktop-file-utils appstream man-db >/dev/null
+  desktop-file-validate /usr/share/applications/$id.desktop
+  appstreamcli validate --pedantic --no-net /usr/share/metainfo/$id.metainfo.xml
+  for size in 16 24 32 48 64 128 256; do test -s /usr/share/icons/hicolor/${size}x$size/apps/$id.png; done
+  test -s /usr/share/icons/hicolor/scalable/apps/$id.svg
+  for page in perekaten perekaten-launch; do man -w $page >/dev/null; done
   useradd -m player
-  runuser -u player -- env LANG=C.UTF-8 xvfb-run -a -s "-screen 0 1024x768x24" sh -eu /tmp/launch.sh
+  # The PATH a login gives the player: the games are in /usr/games.
+  runuser -u player -- env LANG=C.UTF-8 id=$id "$(sed -n "s/^ENV_PATH[[:space:]]*//p" /etc/login.defs)" xvfb-run -a -s "-screen 0 1024x768x24" sh -eu /tmp/launch.sh
 '
 echo "deb.sh: $(basename "$deb") installs and starts in a clean Debian 12"

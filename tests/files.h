@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Helpers for tests of the records file: its bytes, child processes, another copy holding it.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Starts the program's two windows the way the entry point does, with the clock, the tick
 // count and the message boxes replaced, and records every box that is shown.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Starts the program in a real X server, waits for its window, checks its title, closes it
 # with Alt+F4 and expects a clean exit. The window is found by the program's process and its
 # title compared byte for byte, so any locale will do.

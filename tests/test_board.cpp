@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The board's geometry, the solved arrangement and the win check.
 
 #include "fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The end of a solved game, the name entry and the records table, on the real windows.
 
 #include "files.h"

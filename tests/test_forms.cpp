@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The forms layer on its own: windows and the controls and menus that outlive them, and the
 // real message box, with no test answering in its place.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program under load and faults: click floods during moves, two copies sharing the
 // records file, and a records file it cannot use.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The metafile reader, and the pictures in assets/ that the game loads.
 #include "forms/metafile.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The panel window's information screens: help, the project note and the about screen.
 
 #include "files.h"

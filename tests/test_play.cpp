@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The deal, the clock and the turning of the rings.
 
 #include "board/play.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The records file, its stream underneath, and times in words.
 
 #include "records/recordfile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window on a display scaled by 2 (CTest sets QT_SCALE_FACTOR=2): the board
 // picture and the balls grow together, so every ball still sits on its drawn ring.
 

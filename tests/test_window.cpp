@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window as the program starts it: layout, menu, states, closing, error box.
 
 #include "fixture.h"

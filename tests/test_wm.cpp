@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The panel in a real X server under a real window manager (tests/wm.sh starts both): what
 // the manager lets the player do with it, and what its close requests do.
 

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Runs a test program on Qt's X11 platform in a fresh X server under a real window manager:
 # starts the manager, waits until it manages the screen, runs the test, stops the manager.
 # What the manager printed is shown when the test fails.

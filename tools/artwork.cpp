@@ -1,5 +1,6 @@
+// SPDX-License-Identifier: MIT
 // Draws the game's pictures: board, pattern, balls, rotation glyphs, the two
-// metafiles and the window icon.  Usage: artwork <outdir>
+// metafiles and the window and menu icons.  Usage: artwork <outdir>
 #include <QColor>
 #include <QDir>
 #include <QFile>
@@ -229,7 +230,27 @@ QImage glyphClockwise()
     return toIndexed(flatten(img, kButtonFace), palette);
 }
 
-// Two interlocking rings coloured as in the solved position, on a transparent ground.
+// Two interlocking rings coloured as in the solved position, on a transparent ground, drawn
+// on a 32 x 32 grid: each ring as arcs, angles in degrees anticlockwise from three o'clock.
+struct IconArc {
+    bool right;
+    int from, span;
+    QColor colour;
+};
+const double kIconRadius = 8.2, kIconBand = 3.5;
+const IconArc kIconArcs[] = {
+    {true, 333, 144, kYellow},
+    {true, 117, 216, kBlue},
+    {false, 153, 144, kGreen},
+    {false, 297, 216, kRed},
+    {true, 205, 40, kBlue}, // the right ring passes over the left one at the bottom
+};
+QPointF iconCentre(bool right)
+{
+    const double offset = kIconRadius * kRingSpacing / kRadius / 2;
+    return QPointF(right ? 16 + offset : 16 - offset, 16);
+}
+
 QImage icon(int size)
 {
     QImage img(size, size, QImage::Format_ARGB32);
@@ -237,19 +258,35 @@ QImage icon(int size)
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(size / 32.0, size / 32.0);
-    const double r = 8.2, w = 3.5;
-    const QPointF left(16 - r * kRingSpacing / kRadius / 2, 16), right(16 + r * kRingSpacing / kRadius / 2, 16);
-    auto arc = [&](QPointF c, int from, int span, const QColor& colour) {
-        p.setPen(QPen(colour, w, Qt::SolidLine, Qt::FlatCap));
-        p.drawArc(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), from * 16, span * 16);
-    };
-    arc(right, 333, 144, kYellow);
-    arc(right, 117, 216, kBlue);
-    arc(left, 153, 144, kGreen);
-    arc(left, 297, 216, kRed);
-    arc(right, 205, 40, kBlue);   // the right ring passes over the left one at the bottom
+    const double r = kIconRadius;
+    for (const IconArc& a : kIconArcs) {
+        const QPointF c = iconCentre(a.right);
+        p.setPen(QPen(a.colour, kIconBand, Qt::SolidLine, Qt::FlatCap));
+        p.drawArc(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), a.from * 16, a.span * 16);
+    }
     p.end();
     return img;
+}
+
+// The same arcs as SVG paths, for the scalable icon.
+QByteArray iconSvg()
+{
+    const double r = kIconRadius;
+    auto at = [&](QPointF c, int degrees) {
+        const double a = qDegreesToRadians(double(degrees));
+        return QString::asprintf("%.3f %.3f", c.x() + r * std::cos(a), c.y() - r * std::sin(a));
+    };
+    QString svg = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                 "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"32\" height=\"32\" viewBox=\"0 0 32 32\">\n");
+    for (const IconArc& a : kIconArcs) {
+        const QPointF c = iconCentre(a.right);
+        // Anticlockwise on screen is SVG's negative sweep.
+        svg += QString::asprintf("  <path d=\"M %s A %.3f %.3f 0 %d 0 %s\" fill=\"none\" stroke=\"%s\" stroke-width=\"%.3f\"/>\n",
+                                 qPrintable(at(c, a.from)), r, r, a.span > 180 ? 1 : 0,
+                                 qPrintable(at(c, a.from + a.span)), qPrintable(a.colour.name()), kIconBand);
+    }
+    svg += QStringLiteral("</svg>\n");
+    return svg.toUtf8();
 }
 
 QImage iconIndexed()
@@ -552,7 +589,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot create %s\n", argv[1]);
         return 1;
     }
-    auto path = [&](const char* name) { return dir.filePath(QString::fromLatin1(name)); };
+    auto path = [&](const QString& name) { return dir.filePath(name); };
 
     bool ok = board().save(path("board.jpg"), "JPG", 92)
            && pattern().save(path("pattern.jpg"), "JPG", 95)
@@ -565,7 +602,10 @@ int main(int argc, char** argv)
            && write(path("logo.wmf"), logo())
            && write(path("program.wmf"), programPicture())
            && iconIndexed().save(path("perekaten.png"), "PNG")
-           && icon(256).save(path("perekaten-256.png"), "PNG");
+           && write(path("perekaten.svg"), iconSvg());
+    // The menu icon in the icon theme's sizes.
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
+        ok = ok && icon(size).save(path(QStringLiteral("perekaten-%1.png").arg(size)), "PNG");
     if (!ok) {
         std::fprintf(stderr, "could not write the pictures to %s\n", argv[1]);
         return 1;

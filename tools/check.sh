@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Runs every check, stopping at the first failure: the tests of the normal build in build/,
 # then, built by clang with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/,
 # the same tests and a short run of each fuzz target in fuzz/. Both builds, by gcc and by

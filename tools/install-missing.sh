@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Installs those of the given Debian packages that are missing, with sudo when not root.
 set -eu
 missing=""

@@ -1,9 +1,37 @@
+// SPDX-License-Identifier: MIT
 // The program's entry point.
 
 #include "ui/vurma1.h"
 
+#include <cstdio>
+#include <cstring>
+
+namespace {
+// --help and --version answer without a display; every other argument is ignored.
+bool Answered(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::puts("Перекатень " PEREKATEN_VERSION);
+            return true;
+        }
+        if (std::strcmp(argv[i], "--help") == 0) {
+            std::puts("Перекатень " PEREKATEN_VERSION "\n"
+                      "A puzzle: sort the coloured balls of two intersecting rings by turning the rings.\n"
+                      "Usage: perekaten [--help | --version]\n"
+                      "It takes no other options; any other argument is ignored.\n"
+                      "Best times are kept in the file vurma.rek in the current folder.");
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
 int main(int argc, char** argv)
 {
+    if (Answered(argc, argv))
+        return 0;
     TApplication application(argc, argv);
     try {
         Application->Initialize();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The panel window's shared controls and its information screens.
 
 #include "records/recordfile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/vurma1.h"
 
 #include "board/board.h"
@@ -24,7 +25,8 @@ TImage* NewBallPrototype(TForm* form, int left, int top, const char* picture)
     return image;
 }
 
-TBitBtn* NewRotationButton(TForm* form, int left, int tabOrder, const char* glyph)
+TBitBtn* NewRotationButton(TForm* form, int left, int tabOrder, const char* glyph, const char* name,
+                           const char* description)
 {
     auto* button = new TBitBtn(form);
     button->SetParent(form);
@@ -32,6 +34,8 @@ TBitBtn* NewRotationButton(TForm* form, int left, int tabOrder, const char* glyp
     button->Glyph()->LoadFromResource(glyph);
     button->SetEnabled(false);
     button->SetTabOrder(tabOrder);
+    button->SetAccessibleName(name);
+    button->SetAccessibleDescription(description);
     return button;
 }
 
@@ -66,6 +70,7 @@ void TForm1::BuildLayout()
 
     Image1 = NewImage(this, 8, 76, 497, 329, "board.jpg");
     Image1->SetStretch(true);
+    Image1->SetAccessibleName("Игровое поле"); // its description, the state, comes with the balls
     Image2 = NewImage(this, 264, 16, 209, 57, "logo.wmf");
     Image2->SetStretch(true);
     Image4 = NewBallPrototype(this, 126, 280, "ball_blue.bmp");
@@ -78,10 +83,14 @@ void TForm1::BuildLayout()
     Bevel1->SetShape(bsFrame);
     Image7 = NewImage(this, 12, 10, 112, 70, "pattern.jpg");
 
-    BitBtn3 = NewRotationButton(this, 128, 0, "glyph_cw.bmp");
-    BitBtn4 = NewRotationButton(this, 176, 1, "glyph_ccw.bmp");
-    BitBtn2 = NewRotationButton(this, 312, 2, "glyph_cw.bmp");
-    BitBtn1 = NewRotationButton(this, 360, 3, "glyph_ccw.bmp");
+    BitBtn3 = NewRotationButton(this, 128, 0, "glyph_cw.bmp", "Левое кольцо по часовой стрелке",
+                                "Повернуть левое кольцо на одну позицию по часовой стрелке");
+    BitBtn4 = NewRotationButton(this, 176, 1, "glyph_ccw.bmp", "Левое кольцо против часовой стрелки",
+                                "Повернуть левое кольцо на одну позицию против часовой стрелки");
+    BitBtn2 = NewRotationButton(this, 312, 2, "glyph_cw.bmp", "Правое кольцо по часовой стрелке",
+                                "Повернуть правое кольцо на одну позицию по часовой стрелке");
+    BitBtn1 = NewRotationButton(this, 360, 3, "glyph_ccw.bmp", "Правое кольцо против часовой стрелки",
+                                "Повернуть правое кольцо на одну позицию против часовой стрелки");
     BitBtn1->OnClick = [this](TObject* s) { BitBtn1Click(s); };
     BitBtn2->OnClick = [this](TObject* s) { BitBtn2Click(s); };
     BitBtn3->OnClick = [this](TObject* s) { BitBtn3Click(s); };
@@ -130,6 +139,9 @@ TForm2::TForm2(TComponent* AOwner) : TForm(AOwner, bsSizeable)
     SetClientHeight(480);
     ProgramIcon = NewImage(this, 64, 48, 65, 57, "program.wmf");
     ProgramIcon->SetStretch(true);
+    TPicture icon; // the main window's, so a taskbar shows the panel as the game's
+    icon.LoadFromResource("perekaten.png");
+    SetIcon(&icon);
     // A close request from the window manager (some keep a close box on the panel, and
     // Alt+F4 or a taskbar can always send one) does what the panel's button does, so the
     // name prompt never drops its entry. The main window's handler runs it; it is hooked

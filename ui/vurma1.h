@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The two windows: the main window with the board, and the panel that shows help, the
 // project note, the about screen, the name prompt and the records table.

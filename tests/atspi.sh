@@ -1,0 +1,7 @@
+#!/bin/sh
+# SPDX-License-Identifier: MIT
+# Runs tests/atspi.py against the program in its own X server and D-Bus session, so the
+# accessibility bus it reads is the program's alone. Usage: atspi.sh path/to/perekaten
+set -eu
+exec xvfb-run -a -s "-screen 0 1024x768x24" \
+  dbus-run-session -- /usr/bin/python3 "$(dirname "$0")/atspi.py" "$1"
