@@ -33,6 +33,7 @@ private slots:
         QCOMPARE(Form1->Font()->Name(), String("MS Sans Serif"));
         QCOMPARE(Form1->Font()->Size(), 8);
         QVERIFY(!Form1->Handle()->windowIcon().isNull());
+        QVERIFY(!Form2->Handle()->windowIcon().isNull()); // the panel carries the icon too
 
         Form1->Show();
         QVERIFY(QTest::qWaitForWindowExposed(Form1->Handle()));
