@@ -694,7 +694,6 @@ void TEdit::SetText(const String& value)
 
 void TEdit::SetMaxLength(int value)
 {
-    maxLength_ = value;
     if (widget_)
         widget_->findChild<AnsiValidator*>()->maxLength = value;
 }

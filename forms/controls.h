@@ -255,8 +255,7 @@ public:
     void SetText(const String& value);
     bool AutoSize() const { return autoSize_; }
     void SetAutoSize(bool value);
-    int MaxLength() const { return maxLength_; } // characters; 0: no limit
-    void SetMaxLength(int value);
+    void SetMaxLength(int value); // characters; 0: no limit
     void SetFocus();
 
 protected:
@@ -264,7 +263,6 @@ protected:
 
 private:
     bool autoSize_ = true;
-    int maxLength_ = 0;
 };
 
 class TTimer : public TComponent {
