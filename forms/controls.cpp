@@ -152,10 +152,47 @@ void TFont::Changed()
 
 // ---- TPicture ----
 
-struct TPicture::Data {
+namespace {
+// A decoded bitmap or JPEG. A bitmap's colour at its bottom-left corner is see-through.
+struct Raster {
     bool bitmap = false;
-    QPixmap pixmap;      // bitmap or JPEG, decoded once
-    QPixmap keyed;       // the bitmap with its bottom-left colour see-through
+    QPixmap pixmap;
+    QPixmap keyed;   // the bitmap with its key colour see-through
+};
+
+Raster Decode(const QByteArray& bytes, const String& name)
+{
+    QImage image = QImage::fromData(bytes);
+    if (image.isNull())
+        throw Exception("Invalid picture " + name);
+    Raster raster;
+    raster.bitmap = bytes.startsWith("BM");
+    raster.pixmap = QPixmap::fromImage(image);
+    if (raster.bitmap) {
+        QImage keyed = image.convertToFormat(QImage::Format_ARGB32);
+        const QRgb key = keyed.pixel(0, keyed.height() - 1);
+        for (int y = 0; y < keyed.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(keyed.scanLine(y));
+            for (int x = 0; x < keyed.width(); ++x)
+                if (line[x] == key)
+                    line[x] = 0;
+        }
+        raster.keyed = QPixmap::fromImage(keyed);
+    }
+    return raster;
+}
+
+// "board.jpg" -> "board@2x.jpg": the picture drawn with twice the pixels each way.
+QString TwinName(const QString& name)
+{
+    const qsizetype dot = name.lastIndexOf('.');
+    return dot < 0 ? name + "@2x" : name.left(dot) + "@2x" + name.mid(dot);
+}
+} // namespace
+
+struct TPicture::Data {
+    Raster raster;           // decoded once
+    Raster twin;             // for a display with more than one pixel to the point, if embedded
     forms::Metafile metafile;
 };
 
@@ -173,21 +210,14 @@ void TPicture::LoadFromResource(const String& name)
     if (bytes.startsWith("\xD7\xCD\xC6\x9A")) {
         data->metafile = forms::Metafile::fromBytes(bytes);
     } else {
-        QImage image = QImage::fromData(bytes);
-        if (image.isNull())
-            throw Exception("Invalid picture " + name);
-        data->bitmap = bytes.startsWith("BM");
-        data->pixmap = QPixmap::fromImage(image);
-        if (data->bitmap) {
-            QImage keyed = image.convertToFormat(QImage::Format_ARGB32);
-            const QRgb key = keyed.pixel(0, keyed.height() - 1);
-            for (int y = 0; y < keyed.height(); ++y) {
-                auto* line = reinterpret_cast<QRgb*>(keyed.scanLine(y));
-                for (int x = 0; x < keyed.width(); ++x)
-                    if (line[x] == key)
-                        line[x] = 0;
-            }
-            data->keyed = QPixmap::fromImage(keyed);
+        data->raster = Decode(bytes, name);
+        QFile twin(":/assets/" + TwinName(Text(name)));
+        if (twin.open(QIODevice::ReadOnly)) {
+            data->twin = Decode(twin.readAll(), name);
+            if (data->twin.pixmap.size() != 2 * data->raster.pixmap.size() || data->twin.bitmap != data->raster.bitmap)
+                throw Exception("Invalid picture " + name);
+            data->twin.pixmap.setDevicePixelRatio(2);
+            data->twin.keyed.setDevicePixelRatio(2);
         }
     }
     data_ = std::move(data);
@@ -202,31 +232,44 @@ void TPicture::Assign(const TPicture* source)
         OnChange();
 }
 
-bool TPicture::Empty() const { return !data_ || (data_->pixmap.isNull() && data_->metafile.isEmpty()); }
+bool TPicture::Empty() const { return !data_ || (data_->raster.pixmap.isNull() && data_->metafile.isEmpty()); }
 bool TPicture::IsMetafile() const { return data_ && !data_->metafile.isEmpty(); }
 
 int TPicture::Width() const
 {
     if (!data_)
         return 0;
-    return IsMetafile() ? data_->metafile.sizeAt96Dpi().width() : int(data_->pixmap.width());
+    return IsMetafile() ? data_->metafile.sizeAt96Dpi().width() : int(data_->raster.pixmap.width());
 }
 
 int TPicture::Height() const
 {
     if (!data_)
         return 0;
-    return IsMetafile() ? data_->metafile.sizeAt96Dpi().height() : int(data_->pixmap.height());
+    return IsMetafile() ? data_->metafile.sizeAt96Dpi().height() : int(data_->raster.pixmap.height());
 }
 
-namespace forms {
-
-QPixmap PicturePixmap(const TPicture& picture, bool transparent)
+namespace {
+// The picture, or its twin with twice the pixels when the display has more than one pixel to
+// the point and the twin is embedded.
+QPixmap PicturePixmap(const TPicture& picture, bool transparent, qreal devicePixelRatio)
 {
     const TPicture::Data* data = picture.data();
     if (!data)
         return {};
-    return transparent && data->bitmap ? data->keyed : data->pixmap;
+    const Raster& raster = devicePixelRatio > 1 && !data->twin.pixmap.isNull() ? data->twin : data->raster;
+    return transparent && raster.bitmap ? raster.keyed : raster.pixmap;
+}
+} // namespace
+
+namespace forms {
+
+QIcon PictureIcon(const TPicture& picture)
+{
+    QIcon icon(PicturePixmap(picture, true, 1));
+    if (const TPicture::Data* data = picture.data(); data && !data->twin.pixmap.isNull())
+        icon.addPixmap(PicturePixmap(picture, true, 2));
+    return icon;
 }
 
 void DrawPicture(QPainter& painter, const TPicture& picture, const QRect& target, bool transparent)
@@ -238,9 +281,12 @@ void DrawPicture(QPainter& painter, const TPicture& picture, const QRect& target
         painter.setRenderHint(QPainter::Antialiasing);
         data->metafile.draw(painter, target);
     } else {
-        // Smooth even at the picture's own size: the display's scale factor may still enlarge it.
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawPixmap(target, PicturePixmap(picture, transparent));
+        const qreal ratio = painter.device()->devicePixelRatioF();
+        const QPixmap pixmap = PicturePixmap(picture, transparent, ratio);
+        // Smoothed where the display's scale factor still enlarges it: by other than the
+        // twin's two, or by any factor where there is no twin. One pixel for one is a copy.
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, pixmap.devicePixelRatio() != ratio || pixmap.deviceIndependentSize() != target.size());
+        painter.drawPixmap(target, pixmap);
     }
 }
 
@@ -631,7 +677,7 @@ TBitBtn::TBitBtn(TComponent* AOwner) : TButton(AOwner)
             return;
         auto* button = static_cast<QPushButton*>(widget_);
         // The style greys the icon for the disabled state.
-        button->setIcon(QIcon(forms::PicturePixmap(glyph_, true)));
+        button->setIcon(forms::PictureIcon(glyph_));
         button->setIconSize(QSize(glyph_.Width(), glyph_.Height()));
     };
 }

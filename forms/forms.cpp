@@ -107,7 +107,7 @@ void TForm::SetColor(TColor value)
 
 void TForm::SetIcon(const TPicture* picture)
 {
-    widget_->setWindowIcon(QIcon(forms::PicturePixmap(*picture, true)));
+    widget_->setWindowIcon(forms::PictureIcon(*picture));
 }
 
 void TForm::SetMenu(TMainMenu* menu)

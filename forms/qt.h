@@ -6,8 +6,8 @@
 
 #include <QColor>
 #include <QFont>
+#include <QIcon>
 #include <QPalette>
-#include <QPixmap>
 #include <QString>
 
 class QPainter;
@@ -17,7 +17,8 @@ QString Text(const String& text);
 QPalette ClassicPalette(); // the fixed light palette the windows are drawn with
 QColor ToQColor(TColor color);
 QFont ToQFont(const TFont& font);
-QPixmap PicturePixmap(const TPicture& picture, bool transparent);
+QIcon PictureIcon(const TPicture& picture); // see-through, with its twin for scaled displays
+// Drawn from the picture's twin with twice the pixels on a display with more pixels to the point.
 void DrawPicture(QPainter& painter, const TPicture& picture, const QRect& target, bool transparent);
 bool TickCountReplaced(); // by a test, through seams::SetTickSource
 }

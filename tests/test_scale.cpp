@@ -32,6 +32,20 @@ QPointF CentreOfChange(const QImage& a, const QImage& b, const QRect& box)
     return n ? QPointF(sx / n, sy / n) : QPointF(-1000, -1000);
 }
 
+QImage Twin(const char* name) { return QImage(QStringLiteral(":/assets/") + name).convertToFormat(QImage::Format_RGB32); }
+
+// How many of a picture's pixels differ from the screen's where the picture lies at `at`; a
+// bitmap's key colour, its bottom-left pixel's, is see-through and not compared.
+int Mismatches(const QImage& screen, QPoint at, const QImage& picture, bool keyed)
+{
+    const QRgb key = picture.pixel(0, picture.height() - 1);
+    int n = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            n += !(keyed && picture.pixel(x, y) == key) && screen.pixel(at + QPoint(x, y)) != picture.pixel(x, y);
+    return n;
+}
+
 double Lightness(QRgb c) { return 0.299 * qRed(c) + 0.587 * qGreen(c) + 0.114 * qBlue(c); }
 } // namespace
 
@@ -107,20 +121,35 @@ private slots:
             }
     }
 
-    // A bitmap enlarged by the display is smoothed, not drawn as blocks of 2 x 2 equal pixels.
-    void picturesAreSmoothed()
+    // Every raster picture is drawn from its twin with twice the pixels, one pixel for one: the
+    // board and the pattern exactly, a ball and a glyph wherever they are not see-through.
+    // Drawn from the pictures themselves, enlarged, not one of these would match.
+    void picturesAreDrawnFromTheirTwins()
     {
+        Form1->BitBtn3->SetEnabled(true);
         const QImage all = GrabClient();
-        const QPoint at = (Scale * QPointF(Balls(0)->Left(), Balls(0)->Top())).toPoint();
-        int blocks = 0, smooth = 0;
-        for (int y = 0; y < 68; y += 2)
-            for (int x = 0; x < 68; x += 2) {
-                const QRgb c = all.pixel(at + QPoint(x, y));
-                ++blocks;
-                smooth += all.pixel(at + QPoint(x + 1, y)) != c || all.pixel(at + QPoint(x, y + 1)) != c
-                          || all.pixel(at + QPoint(x + 1, y + 1)) != c;
-            }
-        QVERIFY2(smooth > blocks / 2, qPrintable(QStringLiteral("%1 of %2 blocks").arg(smooth).arg(blocks)));
+        const QPoint ball0 = (Scale * QPointF(Balls(0)->Left(), Balls(0)->Top())).toPoint();
+        int ball = 34 * 34 * 4;
+        for (const char* colour : {"red", "blue", "yellow", "green"})
+            ball = std::min(ball, Mismatches(all, ball0, Twin(qPrintable(QStringLiteral("ball_%1@2x.bmp").arg(colour))), true));
+        QCOMPARE(ball, 0);
+        QCOMPARE(Mismatches(all, QPoint(24, 20), Twin("pattern@2x.jpg"), false), 0);
+
+        for (int b = 0; b < BallCount; ++b)
+            Balls(b)->Hide();
+        // Below the pattern's frame, which covers the board's top rows.
+        const QImage board = Twin("board@2x.jpg");
+        const int covered = 2 * (82 - 76);
+        QCOMPARE(Mismatches(GrabClient(), QPoint(16, 152 + covered), board.copy(0, covered, board.width(), board.height() - covered), false), 0);
+
+        // The style centres the glyph on its button.
+        const QImage button = Form1->BitBtn3->Handle()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage glyph = Twin("glyph_cw@2x.bmp");
+        int best = glyph.width() * glyph.height();
+        for (int y = 0; y + glyph.height() <= button.height(); ++y)
+            for (int x = 0; x + glyph.width() <= button.width(); ++x)
+                best = std::min(best, Mismatches(button, QPoint(x, y), glyph, true));
+        QCOMPARE(best, 0);
     }
 };
 

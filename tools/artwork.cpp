@@ -86,18 +86,22 @@ void paintRing(QPainter& p, QPointF centre, double radius, double band, const QC
     p.drawPath(path);
 }
 
-QImage board()
+// Each raster picture is drawn at a scale: 1 for the picture itself, 2 for its twin that the
+// game shows on a display with twice the pixels (name@2x.ext).
+QImage board(int scale)
 {
-    QImage img(497, 329, QImage::Format_RGB32);
+    QImage img(497 * scale, 329 * scale, QImage::Format_RGB32);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient ground(0, 0, 0, img.height());
+    p.scale(scale, scale);
+    const QRect box(0, 0, 497, 329);
+    QLinearGradient ground(0, 0, 0, box.height());
     ground.setColorAt(0, mix(kGround, Qt::white, 0.25));
     ground.setColorAt(1, mix(kGround, Qt::black, 0.04));
-    p.fillRect(img.rect(), ground);
+    p.fillRect(box, ground);
     p.setPen(QPen(mix(kGround, Qt::black, 0.2), 1));
     p.setBrush(Qt::NoBrush);
-    p.drawRect(QRectF(0.5, 0.5, img.width() - 1, img.height() - 1));
+    p.drawRect(QRectF(0.5, 0.5, box.width() - 1, box.height() - 1));
     paintRing(p, kLeftCentre, kRadius, 7, kRing);
     paintRing(p, kLeftCentre + QPointF(kRingSpacing, 0), kRadius, 7, kRing);
     p.end();
@@ -105,22 +109,23 @@ QImage board()
 }
 
 // The solved position, shrunk into a 112 x 70 picture.
-QImage pattern()
+QImage pattern(int scale)
 {
-    QImage img(112, 70, QImage::Format_RGB32);
+    QImage img(112 * scale, 70 * scale, QImage::Format_RGB32);
     img.fill(kGround);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    const double scale = 0.225;
-    const QPointF left(56 - scale * kRingSpacing / 2, 35), right(56 + scale * kRingSpacing / 2, 35);
-    const double radius = scale * kRadius;
+    p.scale(scale, scale);
+    const double shrink = 0.225;
+    const QPointF left(56 - shrink * kRingSpacing / 2, 35), right(56 + shrink * kRingSpacing / 2, 35);
+    const double radius = shrink * kRadius;
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(kRing, 1.6));
     p.drawEllipse(left, radius, radius);
     p.drawEllipse(right, radius, radius);
     for (int k = 0; k < 19; ++k) {
-        paintBall(p, slot(left, radius, 297, k), scale * kBallSize, k < 9 ? kGreen : kRed);
-        paintBall(p, slot(right, radius, 117, k), scale * kBallSize, k < 9 ? kYellow : kBlue);
+        paintBall(p, slot(left, radius, 297, k), shrink * kBallSize, k < 9 ? kGreen : kRed);
+        paintBall(p, slot(right, radius, 117, k), shrink * kBallSize, k < 9 ? kYellow : kBlue);
     }
     p.end();
     return img;
@@ -189,13 +194,14 @@ QList<QRgb> paletteOf(const QImage& rgb)
     }
 }
 
-QImage ball(const QColor& colour)
+QImage ball(const QColor& colour, int scale)
 {
-    QImage img(34, 34, QImage::Format_ARGB32);
+    QImage img(34 * scale, 34 * scale, QImage::Format_ARGB32);
     img.fill(Qt::transparent);
     {
         QPainter p(&img);
         p.setRenderHint(QPainter::Antialiasing);
+        p.scale(scale, scale);
         paintBall(p, QPointF(17, 17), 33.6, colour);
     }
     const QImage flat = flatten(img, kGround);
@@ -204,13 +210,14 @@ QImage ball(const QColor& colour)
 
 // An open black circle with its gap at the top and an arrowhead that points
 // clockwise; the anticlockwise glyph is its mirror image.
-QImage glyphClockwise()
+QImage glyphClockwise(int scale)
 {
-    QImage img(32, 32, QImage::Format_ARGB32);
+    QImage img(32 * scale, 32 * scale, QImage::Format_ARGB32);
     img.fill(Qt::transparent);
     {
         QPainter p(&img);
         p.setRenderHint(QPainter::Antialiasing);
+        p.scale(scale, scale);
         const QPointF c(16, 17);
         const double r = 10.5;
         const double gapStart = 125, gapEnd = 55;   // degrees, anticlockwise from 3 o'clock
@@ -591,15 +598,20 @@ int main(int argc, char** argv)
     }
     auto path = [&](const QString& name) { return dir.filePath(name); };
 
-    bool ok = board().save(path("board.jpg"), "JPG", 92)
-           && pattern().save(path("pattern.jpg"), "JPG", 95)
-           && ball(kGreen).save(path("ball_green.bmp"), "BMP")
-           && ball(kRed).save(path("ball_red.bmp"), "BMP")
-           && ball(kYellow).save(path("ball_yellow.bmp"), "BMP")
-           && ball(kBlue).save(path("ball_blue.bmp"), "BMP")
-           && glyphClockwise().save(path("glyph_cw.bmp"), "BMP")
-           && glyphClockwise().mirrored(true, false).save(path("glyph_ccw.bmp"), "BMP")
-           && write(path("logo.wmf"), logo())
+    bool ok = true;
+    for (int scale : {1, 2}) {
+        const QString twin = scale == 1 ? QString() : QStringLiteral("@%1x").arg(scale);
+        auto raster = [&](const QString& name, const char* ext) { return path(name + twin + "." + ext); };
+        ok = ok && board(scale).save(raster("board", "jpg"), "JPG", 92)
+             && pattern(scale).save(raster("pattern", "jpg"), "JPG", 95)
+             && ball(kGreen, scale).save(raster("ball_green", "bmp"), "BMP")
+             && ball(kRed, scale).save(raster("ball_red", "bmp"), "BMP")
+             && ball(kYellow, scale).save(raster("ball_yellow", "bmp"), "BMP")
+             && ball(kBlue, scale).save(raster("ball_blue", "bmp"), "BMP")
+             && glyphClockwise(scale).save(raster("glyph_cw", "bmp"), "BMP")
+             && glyphClockwise(scale).mirrored(true, false).save(raster("glyph_ccw", "bmp"), "BMP");
+    }
+    ok = ok && write(path("logo.wmf"), logo())
            && write(path("program.wmf"), programPicture())
            && iconIndexed().save(path("perekaten.png"), "PNG")
            && write(path("perekaten.svg"), iconSvg());
