@@ -10,8 +10,8 @@ cd "$(dirname "$0")/.."
 tools/setup.sh -DPEREKATEN_WERROR=ON
 ctest --test-dir build --output-on-failure
 
-tools/install-missing.sh clang-14 libclang-rt-14-dev
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 -DPEREKATEN_FUZZ=ON -DPEREKATEN_WERROR=ON \
+tools/install-missing.sh clang libclang-rt-dev
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DPEREKATEN_FUZZ=ON -DPEREKATEN_WERROR=ON \
   -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
 cmake --build build-asan -j"$(nproc)"
 ctest --test-dir build-asan --output-on-failure
