@@ -7,6 +7,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QMenuBar>
 
 namespace {
 std::vector<int> RingTags(int first)
@@ -162,6 +163,22 @@ private slots:
         Press(Qt::Key_Return);
         QCOMPARE(Form2->Caption(), String("Таблица рекордов"));
         QCOMPARE(Q(RecordGrid->Cells(1, 1)), QString("Ёж"));
+    }
+
+    // Alt opens the menu bar, as in any desktop program; the arrows and Return pick an item.
+    void menuFromTheKeyboard()
+    {
+        Form1->Show();
+        QVERIFY(QTest::qWaitForWindowActive(Form1->Handle()));
+        QTest::keyClick(Form1->Handle(), Qt::Key_Alt);
+        QTest::keyClick(Form1->MainMenu1->Handle(), Qt::Key_Right); // from "Игра" to "?"
+        QTest::keyClick(Form1->MainMenu1->Handle(), Qt::Key_Down);  // opens it at "Помощь"
+        QWidget* menu = QApplication::activePopupWidget();
+        QVERIFY(menu);
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+        QVERIFY(Form2->Visible());
+        QCOMPARE(Form2->Caption(), String("Tolvirex"));
     }
 
     void buttonNames_data()
