@@ -4,12 +4,12 @@
 // pixels of the parent window's client area at 96 pixels per inch; font sizes are points.
 
 #include "forms/system.h"
+#include "native.h" // the backend's: forms/qt/ or forms/win32/
 
 #include <functional>
 #include <memory>
 #include <vector>
 
-class QWidget;
 class TForm;
 
 class TObject {
@@ -139,13 +139,13 @@ public:
     void SetAccessibleName(const String& value);
     void SetAccessibleDescription(const String& value);
 
-    QWidget* Handle() const { return widget_; }
+    forms::native::Control Handle() const { return widget_; }
 
 protected:
-    TControl(TComponent* AOwner, QWidget* widget);
+    TControl(TComponent* AOwner, forms::native::Control widget);
     virtual void ApplyBounds();
     virtual void FontChanged();
-    QWidget* widget_ = nullptr;
+    forms::native::Control widget_ = nullptr;
 
 private:
     friend class TForm;
@@ -276,11 +276,11 @@ public:
     void SetInterval(uint32_t value);
     TNotifyEvent OnTimer;
 
-    class QTimer* Handle() const { return timer_; }
+    forms::native::Timer Handle() const { return timer_; }
 
 private:
     void Update();
-    QTimer* timer_;
+    forms::native::Timer timer_;
     bool enabled_ = true;
     uint32_t interval_ = 1000;
 };

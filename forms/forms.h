@@ -4,9 +4,6 @@
 
 #include "forms/controls.h"
 
-class QAction;
-class QMenu;
-class QMenuBar;
 class TMainMenu;
 
 enum TBorderStyle {
@@ -44,7 +41,7 @@ public:
     void SetFocus();
     bool Active() const;
 
-    QWidget* ClientHandle() const { return client_; }
+    forms::native::Control ClientHandle() const { return client_; }
 
     TCloseEvent OnClose; // may set Action to caNone to keep the window as it is
 
@@ -56,7 +53,7 @@ private:
     String caption_;
     TColor color_ = clBtnFace;
     TBorderStyle borderStyle_;
-    QWidget* client_;
+    forms::native::Control client_;
 };
 
 // Stored shortcut values: the key code in the low byte, 0x8000 for Alt.
@@ -79,7 +76,7 @@ public:
     void Click();
     TNotifyEvent OnClick;
 
-    QAction* Action() const { return action_; }
+    forms::native::MenuItem Action() const { return action_; }
 
 private:
     friend class TMainMenu;
@@ -87,9 +84,9 @@ private:
     uint16_t shortCut_ = 0;
     std::vector<TMenuItem*> items_;
     TMenuItem* parentItem_ = nullptr;
-    QAction* action_;
-    QMenu* menu_ = nullptr;
-    QMenuBar* bar_ = nullptr; // set on the menu bar's root item
+    forms::native::MenuItem action_;
+    forms::native::Menu menu_ = nullptr;
+    forms::native::MenuBar bar_ = nullptr; // set on the menu bar's root item
 };
 
 class TMainMenu : public TComponent {
@@ -97,17 +94,17 @@ public:
     explicit TMainMenu(TComponent* AOwner);
     ~TMainMenu() override;
     TMenuItem* Items() { return &root_; }
-    QMenuBar* Handle() const { return bar_; }
+    forms::native::MenuBar Handle() const { return bar_; }
 
 private:
     TMenuItem root_;
-    QMenuBar* bar_;
+    forms::native::MenuBar bar_;
 };
 
 class TApplication : public TComponent {
 public:
     TApplication(int& argc, char** argv);
-    TApplication(); // for a process that already has its Qt application object
+    TApplication(); // for a process that already has its toolkit's application object
     ~TApplication() override;
 
     void Initialize();
@@ -142,7 +139,7 @@ private:
     String title_;
     TForm* mainForm_ = nullptr;
     bool terminated_ = false;
-    class QApplication* ownApp_ = nullptr;
+    forms::native::Application ownApp_ = nullptr;
 };
 
 extern TApplication* Application;

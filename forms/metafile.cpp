@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "forms/metafile.h"
 
-#include <QPainter>
-#include <QPen>
-
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -54,24 +51,24 @@ struct Bytes {
     uint16_t u16(size_t at) const { return uint16_t(data[at] | unsigned(data[at + 1]) << 8); }
     int16_t i16(size_t at) const { return int16_t(u16(at)); }
     uint32_t u32(size_t at) const { return uint32_t(u16(at)) | uint32_t(u16(at + 2)) << 16; }
-    QColor colorRef(size_t at) const { return QColor(data[at], data[at + 1], data[at + 2]); }
+    uint32_t colorRef(size_t at) const { return data[at] | unsigned(data[at + 1]) << 8 | unsigned(data[at + 2]) << 16; }
 };
 
 struct GdiObject {
     enum Kind { None, Pen, Brush, Other } kind = None;
     bool visible = false;    // a null pen or hollow brush draws nothing
-    QColor colour;
+    uint32_t colour = 0;
     int width = 0;
 };
 
 } // namespace
 
-Metafile Metafile::fromBytes(const QByteArray& input)
+Metafile Metafile::fromBytes(std::string_view input)
 {
-    const size_t size = size_t(input.size());
+    const size_t size = input.size();
     if (size < size_t(kPlaceableSize + kHeaderSize))
         return {};
-    const Bytes b{reinterpret_cast<const unsigned char*>(input.constData())};
+    const Bytes b{reinterpret_cast<const unsigned char*>(input.data())};
 
     // Placeable header: key, handle, bounding box, units per inch, reserved, checksum.
     if (b.u32(0) != kPlaceableKey)
@@ -103,11 +100,11 @@ Metafile Metafile::fromBytes(const QByteArray& input)
     const size_t end = h + size_t(fileWords) * 2;
 
     Metafile mf;
-    mf.bounds_ = QRect(left, top, right - left, bottom - top);
+    mf.bounds_ = Rect{left, top, right - left, bottom - top};
 
     std::vector<GdiObject> objects(objectCount);
-    GdiObject pen{GdiObject::Pen, true, Qt::black, 0};
-    GdiObject brush{GdiObject::Brush, true, Qt::white, 0};
+    GdiObject pen{GdiObject::Pen, true, 0x000000, 0};
+    GdiObject brush{GdiObject::Brush, true, 0xFFFFFF, 0};
     bool winding = false;
     // The window maps logical coordinates onto the bounding box; by default they coincide.
     double orgX = left, orgY = top, extX = right - left, extY = bottom - top;
@@ -142,7 +139,7 @@ Metafile Metafile::fromBytes(const QByteArray& input)
         switch (function) {
         case kEof:
             mf.unitsPerInch_ = inch;
-            mf.size96_ = QSize(int(width96), int(height96));
+            mf.size96_ = Size{int(width96), int(height96)};
             return mf;
         case kCreatePenIndirect: {
             if (n < 10)
@@ -207,10 +204,9 @@ Metafile Metafile::fromBytes(const QByteArray& input)
                 break;
             const double sx = (right - left) / extX, sy = (bottom - top) / extY;
             Shape s;
-            s.points.reserve(qsizetype(count));
+            s.points.reserve(count);
             for (size_t i = 0; i < count; ++i)
-                s.points.append(QPointF(left + (b.i16(p + 2 + 4 * i) - orgX) * sx,
-                                        top + (b.i16(p + 4 + 4 * i) - orgY) * sy));
+                s.points.push_back({left + (b.i16(p + 2 + 4 * i) - orgX) * sx, top + (b.i16(p + 4 + 4 * i) - orgY) * sy});
             s.closed = function == kPolygon;
             s.hasPen = pen.visible;
             s.penColour = pen.colour;
@@ -227,35 +223,6 @@ Metafile Metafile::fromBytes(const QByteArray& input)
             break;
         }
     }
-}
-
-bool Metafile::isEmpty() const { return unitsPerInch_ == 0; }
-QRect Metafile::bounds() const { return bounds_; }
-int Metafile::unitsPerInch() const { return unitsPerInch_; }
-QSize Metafile::sizeAt96Dpi() const { return size96_; }
-
-void Metafile::draw(QPainter& painter, const QRectF& target) const
-{
-    if (isEmpty() || target.isEmpty())
-        return;
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setClipRect(target, Qt::IntersectClip);
-    painter.translate(target.topLeft());
-    painter.scale(target.width() / bounds_.width(), target.height() / bounds_.height());
-    painter.translate(-bounds_.topLeft());
-    for (const Shape& s : shapes_) {
-        if (s.hasPen)
-            painter.setPen(QPen(s.penColour, s.penWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        else
-            painter.setPen(Qt::NoPen);
-        painter.setBrush(s.hasBrush ? QBrush(s.brushColour) : QBrush());
-        if (s.closed)
-            painter.drawPolygon(s.points, s.winding ? Qt::WindingFill : Qt::OddEvenFill);
-        else
-            painter.drawPolyline(s.points);
-    }
-    painter.restore();
 }
 
 } // namespace forms

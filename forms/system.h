@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "native.h" // the backend's: forms/qt/ or forms/win32/
+
 using String = std::string; // UTF-8 throughout
 
 class Exception : public std::runtime_error {
@@ -105,6 +107,6 @@ public:
 
 private:
     String fileName_;
-    int fd_ = -1;
-    int lockFd_ = -1; // the descriptor that holds the lock, when it is not fd_
+    forms::native::File fd_ = forms::native::NoFile;
+    forms::native::File lockFd_ = forms::native::NoFile; // the one that holds the lock, when it is not fd_
 };

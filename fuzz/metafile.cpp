@@ -2,6 +2,7 @@
 // Feeds arbitrary bytes to the metafile reader and draws what it makes of them.
 
 #include "forms/metafile.h"
+#include "forms/qt/qt.h"
 
 #include <QImage>
 #include <QPainter>
@@ -20,11 +21,11 @@ void Check(bool ok)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const auto metafile = forms::Metafile::fromBytes(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+    const auto metafile = forms::Metafile::fromBytes(std::string_view(reinterpret_cast<const char*>(data), size));
     if (!metafile.isEmpty()) {
-        const QSize size96 = metafile.sizeAt96Dpi();
-        Check(!metafile.bounds().isEmpty() && metafile.unitsPerInch() > 0);
-        Check(size96.width() >= 1 && size96.height() >= 1 && size96.width() <= 8192 && size96.height() <= 8192);
+        const auto size96 = metafile.sizeAt96Dpi();
+        Check(metafile.bounds().width > 0 && metafile.bounds().height > 0 && metafile.unitsPerInch() > 0);
+        Check(size96.width >= 1 && size96.height >= 1 && size96.width <= 8192 && size96.height <= 8192);
     }
 
     // Whatever the picture holds, nothing lands outside the rectangle it is drawn into.
@@ -33,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QRect target(8, 6, 32, 28);
     {
         QPainter painter(&image);
-        metafile.draw(painter, target);
+        forms::DrawMetafile(painter, metafile, target);
     }
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <iconv.h>
 
 namespace {
 const QString Escape = QStringLiteral("Escape");
@@ -52,6 +53,24 @@ class FormsTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // The layer's own Windows-1251 table, which both platforms share, against the C library's.
+    void codePageMatchesTheSystemsTable()
+    {
+        iconv_t cd = iconv_open("UTF-8", "WINDOWS-1251");
+        QVERIFY(cd != iconv_t(-1));
+        for (int b = 1; b < 256; ++b) {
+            char in = char(b), out[8] = {};
+            char *inp = &in, *outp = out;
+            size_t inLeft = 1, outLeft = sizeof out;
+            const bool defined = iconv(cd, &inp, &inLeft, &outp, &outLeft) != size_t(-1);
+            const QString expected = defined ? QString::fromUtf8(out, outp - out) : QString(QChar(0xFFFD));
+            QCOMPARE(QString::fromStdString(Utf8FromAnsi(std::string(1, in))), expected);
+            if (defined)
+                QCOMPARE(int(uint8_t(AnsiFromUtf8(std::string(out, size_t(outp - out)))[0])), b);
+        }
+        iconv_close(cd);
+    }
+
     // The window deletes the menu bar set on it; the menu, dying after the window, must not.
     void menuOutlivesItsWindow()
     {

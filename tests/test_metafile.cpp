@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The metafile reader, and the pictures in assets/ that the game loads.
 #include "forms/metafile.h"
+#include "forms/qt/qt.h"
 
 #include <QFile>
 #include <QImage>
@@ -22,6 +23,10 @@ QByteArray readAsset(const QString& name)
         qFatal("cannot read %s", qPrintable(f.fileName()));
     return f.readAll();
 }
+
+Metafile Parse(const QByteArray& bytes) { return Metafile::fromBytes(std::string_view(bytes.constData(), size_t(bytes.size()))); }
+QRect Bounds(const Metafile& mf) { return QRect(mf.bounds().left, mf.bounds().top, mf.bounds().width, mf.bounds().height); }
+QSize Size96(const Metafile& mf) { return QSize(mf.sizeAt96Dpi().width, mf.sizeAt96Dpi().height); }
 
 // --- building small metafiles by hand ---------------------------------------
 
@@ -117,7 +122,7 @@ QImage render(const Metafile& mf, QRectF target = kTarget, QSize size = QSize(14
     QImage img(size, QImage::Format_RGB32);
     img.fill(Qt::white);
     QPainter p(&img);
-    mf.draw(p, target);
+    forms::DrawMetafile(p, mf, target);
     return img;
 }
 
@@ -209,11 +214,11 @@ class TestMetafile : public QObject {
 private slots:
     void samplePlacesShapesThroughTheWindow()
     {
-        const Metafile mf = Metafile::fromBytes(sample());
+        const Metafile mf = Parse(sample());
         QVERIFY(!mf.isEmpty());
-        QCOMPARE(mf.bounds(), QRect(100, 200, 200, 200));
+        QCOMPARE(Bounds(mf), QRect(100, 200, 200, 200));
         QCOMPARE(mf.unitsPerInch(), 1440);
-        QCOMPARE(mf.sizeAt96Dpi(), QSize(13, 13));   // 200 / 1440 inch at 96 dpi
+        QCOMPARE(Size96(mf), QSize(13, 13));   // 200 / 1440 inch at 96 dpi
         const QImage img = render(mf);
         QCOMPARE(img.pixel(45, 50), kRed);     // left half
         QCOMPARE(img.pixel(95, 50), kWhite);   // right half is left alone
@@ -255,7 +260,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QPoint, at);
         QFETCH(QRgb, expected);
-        const Metafile mf = Metafile::fromBytes(bytes);
+        const Metafile mf = Parse(bytes);
         QVERIFY(!mf.isEmpty());
         const QImage img = render(mf);
         QCOMPARE(QColor(img.pixel(at)), QColor(expected));
@@ -316,9 +321,9 @@ private slots:
     void damaged()
     {
         QFETCH(QByteArray, bytes);
-        const Metafile mf = Metafile::fromBytes(bytes);
+        const Metafile mf = Parse(bytes);
         QVERIFY(mf.isEmpty());
-        QVERIFY(mf.sizeAt96Dpi().isEmpty());
+        QVERIFY(Size96(mf).isEmpty());
         QCOMPARE(changedOutside(render(mf), QRect()), 0);
     }
 
@@ -326,7 +331,7 @@ private slots:
     {
         const QByteArray good = sample();
         for (int n = 0; n < good.size(); ++n)
-            QVERIFY2(Metafile::fromBytes(good.left(n)).isEmpty(), qPrintable(QString::number(n)));
+            QVERIFY2(Parse(good.left(n)).isEmpty(), qPrintable(QString::number(n)));
     }
 
     // Single damaged bytes may still give a valid picture, but never one that spills out.
@@ -338,7 +343,7 @@ private slots:
             for (int flip : {0x01, 0x80, 0xFF}) {
                 QByteArray b = good;
                 b[i] = char(b[i] ^ flip);
-                const Metafile mf = Metafile::fromBytes(b);
+                const Metafile mf = Parse(b);
                 rejected += mf.isEmpty();
                 QCOMPARE(changedOutside(render(mf), kTarget), 0);
             }
@@ -362,13 +367,13 @@ private slots:
         QFETCH(double, inchesWide);
         QFETCH(double, inchesHigh);
         QFETCH(double, scale);
-        const Metafile mf = Metafile::fromBytes(readAsset(file));
+        const Metafile mf = Parse(readAsset(file));
         QVERIFY(!mf.isEmpty());
-        QVERIFY(qAbs(double(mf.bounds().width()) / mf.unitsPerInch() - inchesWide) < 0.01);
-        QVERIFY(qAbs(double(mf.bounds().height()) / mf.unitsPerInch() - inchesHigh) < 0.01);
-        QCOMPARE(mf.sizeAt96Dpi(), QSize(qRound(inchesWide * 96), qRound(inchesHigh * 96)));
+        QVERIFY(qAbs(double(Bounds(mf).width()) / mf.unitsPerInch() - inchesWide) < 0.01);
+        QVERIFY(qAbs(double(Bounds(mf).height()) / mf.unitsPerInch() - inchesHigh) < 0.01);
+        QCOMPARE(Size96(mf), QSize(qRound(inchesWide * 96), qRound(inchesHigh * 96)));
 
-        const QSize size = (QSizeF(mf.sizeAt96Dpi()) * scale).toSize();
+        const QSize size = (QSizeF(Size96(mf)) * scale).toSize();
         const QRect target(QPoint(12, 7), size);
         const QImage img = render(mf, target, size + QSize(30, 20));
         int inside = 0;

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "forms/system.h"
 
-#include "forms/qt.h"
+#include "forms/codepage.h"
+
+#include "forms/qt/qt.h"
 
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPushButton>
 
-#include <array>
 #include <ctime>
-#include <iconv.h>
 
 namespace {
 seams::MessageBoxHandler messageBoxHandler;
@@ -75,64 +75,7 @@ void SetTickSource(std::function<uint32_t()> source) { tickSource = std::move(so
 void SetCalendarTimeSource(std::function<uint32_t()> source) { calendarTimeSource = std::move(source); }
 }
 
-namespace {
-// Unicode code point of every Windows-1251 byte, 0 where the code page defines none.
-const std::array<char32_t, 256>& AnsiTable()
+std::u32string forms::Composed(const std::u32string& text)
 {
-    static const std::array<char32_t, 256> table = [] {
-        std::array<char32_t, 256> t{};
-        iconv_t cd = iconv_open("UTF-32LE", "WINDOWS-1251");
-        for (int b = 0; b < 256; ++b) {
-            char in = char(b);
-            unsigned char out[4] = {};
-            char* inp = &in;
-            char* outp = reinterpret_cast<char*>(out);
-            size_t inLeft = 1, outLeft = 4;
-            if (cd != iconv_t(-1) && iconv(cd, &inp, &inLeft, &outp, &outLeft) != size_t(-1) && outLeft == 0)
-                t[size_t(b)] = char32_t(out[0] | out[1] << 8 | out[2] << 16 | out[3] << 24);
-        }
-        if (cd != iconv_t(-1))
-            iconv_close(cd);
-        return t;
-    }();
-    return table;
-}
-
-// The byte of a character in the code page, -1 where it has none.
-int AnsiByte(char32_t c)
-{
-    const auto& table = AnsiTable();
-    for (size_t b = 0; b < table.size(); ++b)
-        if (table[b] == c && (c != 0 || b == 0))
-            return int(b);
-    return -1;
-}
-
-} // namespace
-
-std::string AnsiFromUtf8(const String& text)
-{
-    const QString unicode = QString::fromStdString(text).normalized(QString::NormalizationForm_C);
-    std::string bytes;
-    for (char32_t c : unicode.toUcs4()) {
-        const int byte = AnsiByte(c);
-        bytes += byte < 0 ? '?' : char(byte);
-    }
-    return bytes;
-}
-
-bool AnsiPrintable(char32_t c)
-{
-    const int byte = AnsiByte(c);
-    return byte >= 0x20 && byte != 0x7F && byte != 0xAD;
-}
-
-String Utf8FromAnsi(const std::string& bytes)
-{
-    std::u32string unicode;
-    for (unsigned char b : bytes) {
-        const char32_t c = AnsiTable()[b];
-        unicode += c == 0 && b != 0 ? U'\uFFFD' : c;
-    }
-    return QString::fromUcs4(unicode.data(), qsizetype(unicode.size())).toStdString();
+    return QString::fromUcs4(text.data(), qsizetype(text.size())).normalized(QString::NormalizationForm_C).toStdU32String();
 }

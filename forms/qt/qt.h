@@ -3,6 +3,7 @@
 // Conversions between the layer's types and Qt's, for the layer's own sources.
 
 #include "forms/controls.h"
+#include "forms/metafile.h"
 
 #include <QColor>
 #include <QFont>
@@ -11,6 +12,7 @@
 #include <QString>
 
 class QPainter;
+class QRectF;
 
 namespace forms {
 QString Text(const String& text);
@@ -20,5 +22,6 @@ QFont ToQFont(const TFont& font);
 QIcon PictureIcon(const TPicture& picture); // see-through, with its twin for scaled displays
 // Drawn from the picture's twin with twice the pixels on a display with more pixels to the point.
 void DrawPicture(QPainter& painter, const TPicture& picture, const QRect& target, bool transparent);
+void DrawMetafile(QPainter& painter, const Metafile& metafile, const QRectF& target); // mapped onto target
 bool TickCountReplaced(); // by a test, through seams::SetTickSource
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "forms/forms.h"
 
-#include "forms/qt.h"
+#include "forms/qt/qt.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,8 +2,7 @@
 #include "forms/controls.h"
 
 #include "forms/forms.h"
-#include "forms/metafile.h"
-#include "forms/qt.h"
+#include "forms/qt/qt.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -208,7 +207,7 @@ void TPicture::LoadFromResource(const String& name)
 
     auto data = std::make_shared<Data>();
     if (bytes.startsWith("\xD7\xCD\xC6\x9A")) {
-        data->metafile = forms::Metafile::fromBytes(bytes);
+        data->metafile = forms::Metafile::fromBytes(std::string_view(bytes.constData(), size_t(bytes.size())));
     } else {
         data->raster = Decode(bytes, name);
         QFile twin(":/assets/" + TwinName(Text(name)));
@@ -239,14 +238,14 @@ int TPicture::Width() const
 {
     if (!data_)
         return 0;
-    return IsMetafile() ? data_->metafile.sizeAt96Dpi().width() : int(data_->raster.pixmap.width());
+    return IsMetafile() ? data_->metafile.sizeAt96Dpi().width : int(data_->raster.pixmap.width());
 }
 
 int TPicture::Height() const
 {
     if (!data_)
         return 0;
-    return IsMetafile() ? data_->metafile.sizeAt96Dpi().height() : int(data_->raster.pixmap.height());
+    return IsMetafile() ? data_->metafile.sizeAt96Dpi().height : int(data_->raster.pixmap.height());
 }
 
 namespace {
@@ -279,7 +278,7 @@ void DrawPicture(QPainter& painter, const TPicture& picture, const QRect& target
         return;
     if (!data->metafile.isEmpty()) {
         painter.setRenderHint(QPainter::Antialiasing);
-        data->metafile.draw(painter, target);
+        DrawMetafile(painter, data->metafile, target);
     } else {
         const qreal ratio = painter.device()->devicePixelRatioF();
         const QPixmap pixmap = PicturePixmap(picture, transparent, ratio);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "forms/grid.h"
 
-#include "forms/qt.h"
+#include "forms/qt/qt.h"
 
 #include <QPainter>
 #include <QWidget>

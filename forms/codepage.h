@@ -1,0 +1,13 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// The program's ANSI code page, Windows-1251, and UTF-8: the same on every platform. The
+// conversions themselves are declared in system.h.
+
+#include <string>
+
+namespace forms {
+std::u32string FromUtf8(const std::string& text); // a malformed sequence becomes U+FFFD
+std::string ToUtf8(const std::u32string& text);
+// The text composed (Unicode normalization form C), by the platform's own tables.
+std::u32string Composed(const std::u32string& text);
+}
