@@ -24,7 +24,7 @@ class EReadError : public Exception { using Exception::Exception; };
 class EWriteError : public Exception { using Exception::Exception; };
 
 // Message boxes.
-using HWND = void*;
+using HWND = forms::native::Control; // a window of the backend; the game passes none
 constexpr unsigned MB_OK = 0x0000;
 constexpr unsigned MB_YESNO = 0x0004;
 constexpr unsigned MB_ICONSTOP = 0x0010;
