@@ -48,12 +48,14 @@ chroot "$root" env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sb
   echo "== $(. /etc/os-release; echo "$PRETTY_NAME")"
   t=$(date +%s); tools/setup.sh >/tmp/setup.log 2>&1 || { tail -50 /tmp/setup.log; exit 1; }; step "tools/setup.sh" $t
   echo "== $(cmake --version | head -1), Qt $(dpkg-query -W -f="\${Version}" qt6-base-dev), $(g++ --version | head -1)"
-  xvfb-run -a -s "-screen 0 1024x768x24" sh -eu -c "
+  # X servers and D-Bus in a network namespace of their own: their abstract sockets must not
+  # meet the host'"'"'s, whose displays the chroot cannot see as taken.
+  unshare --net xvfb-run -a -s "-screen 0 1024x768x24" sh -eu -c "
     build/perekaten & pid=\$!
     timeout 30 xdotool search --sync --onlyvisible --name \"^Перекатень\$\" >/dev/null
     echo \"== build/perekaten: its window mapped\"
     kill \$pid"
-  t=$(date +%s); tools/check.sh >/tmp/check.log 2>&1 || { tail -80 /tmp/check.log; exit 1; }; step "tools/check.sh" $t
+  t=$(date +%s); unshare --net tools/check.sh >/tmp/check.log 2>&1 || { tail -80 /tmp/check.log; exit 1; }; step "tools/check.sh" $t
   grep -E "tests passed|tests failed" /tmp/check.log
   useradd -m player
   runuser -u player -- git clone -q /src /home/player/src

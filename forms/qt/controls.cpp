@@ -740,7 +740,8 @@ void TEdit::SetText(const String& value)
 void TEdit::SetMaxLength(int value)
 {
     if (widget_)
-        widget_->findChild<AnsiValidator*>()->maxLength = value;
+        // The box's validator is always the one the constructor gave it.
+        static_cast<AnsiValidator*>(const_cast<QValidator*>(static_cast<QLineEdit*>(widget_)->validator()))->maxLength = value;
 }
 
 void TEdit::SetAutoSize(bool value)
