@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Draws the game's pictures: board, pattern, balls, rotation glyphs, the two
 // metafiles and the window and menu icons.  Usage: artwork <outdir>
+#include <QBuffer>
 #include <QColor>
 #include <QDir>
 #include <QFile>
@@ -583,6 +584,33 @@ bool write(const QString& path, const QByteArray& bytes)
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
+// A Windows icon file whose images are PNGs (read by Windows Vista and later).
+bool writeIconFile(const QString& path, std::initializer_list<int> sizes)
+{
+    auto le16 = [](QByteArray& out, int v) { out.append(char(v & 0xFF)).append(char(v >> 8 & 0xFF)); };
+    auto le32 = [&](QByteArray& out, int v) { le16(out, v & 0xFFFF); le16(out, v >> 16); };
+    QByteArray head, images;
+    le16(head, 0);                 // reserved
+    le16(head, 1);                 // an icon
+    le16(head, int(sizes.size())); // its images
+    int offset = 6 + 16 * int(sizes.size());
+    for (int size : sizes) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        if (!buffer.open(QIODevice::WriteOnly) || !icon(size).save(&buffer, "PNG"))
+            return false;
+        head.append(char(size % 256)).append(char(size % 256)); // width and height; 0 is 256
+        le16(head, 0);                                          // no palette, reserved
+        le16(head, 1);                                          // planes
+        le16(head, 32);                                         // bits per pixel
+        le32(head, int(png.size()));
+        le32(head, offset);
+        offset += int(png.size());
+        images += png;
+    }
+    return write(path, head + images);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -614,7 +642,8 @@ int main(int argc, char** argv)
     ok = ok && write(path("logo.wmf"), logo())
            && write(path("program.wmf"), programPicture())
            && iconIndexed().save(path("perekaten.png"), "PNG")
-           && write(path("perekaten.svg"), iconSvg());
+           && write(path("perekaten.svg"), iconSvg())
+           && writeIconFile(path("perekaten.ico"), {16, 24, 32, 48, 64, 256});
     // The menu icon in the icon theme's sizes.
     for (int size : {16, 24, 32, 48, 64, 128, 256})
         ok = ok && icon(size).save(path(QStringLiteral("perekaten-%1.png").arg(size)), "PNG");

@@ -4,11 +4,15 @@
 // the layer's names are macros or other declarations in windows.h: those are renamed while it
 // is included and removed after, so the contract's own definitions (same values) hold.
 
-#define NOMINMAX
+#ifndef NOMINMAX
+#define NOMINMAX 1 // as libstdc++ defines it, should one of its headers come first
+#endif
 #define WIN32_LEAN_AND_MEAN
 #define GetTickCount WindowsGetTickCount // the layer's returns uint32_t, and can be replaced
+#define MessageBoxA WindowsMessageBoxA   // so that a call with string literals finds the layer's
 #include <windows.h>
 #undef GetTickCount
+#undef MessageBoxA
 #undef DeleteFile
 #undef MB_OK
 #undef MB_YESNO
@@ -32,4 +36,33 @@ namespace forms {
 std::wstring Wide(const String& text);               // UTF-8 to UTF-16
 String Narrow(const wchar_t* text, int length = -1); // UTF-16 to UTF-8; -1: up to the NUL
 bool TickCountReplaced();                            // by a test, through seams::SetTickSource
+}
+
+// Shared by the backend's own sources.
+#include "forms/metafile.h"
+
+class GridWidget {
+public:
+    static void Paint(const TStringGrid& grid, HDC dc, const RECT& client);
+};
+
+namespace forms {
+COLORREF ColorRef(TColor color);   // a system colour as the system has it now
+HFONT FontHandle(const TFont& font); // kept for the whole run, one for each face, size and style
+// A hidden child window of a class the backend registers (GraphicClass, GridClass) or of a
+// system class (BUTTON, EDIT); it waits on ParkingWindow, hidden, until the control gets a
+// parent. Its id is the order the controls were made in.
+HWND NewControlWindow(const wchar_t* className, DWORD style, DWORD exStyle = 0);
+extern const wchar_t* const GraphicClass; // images, bevels, labels: drawn with what lies below
+extern const wchar_t* const GridClass;    // the grid: opaque
+HWND ParkingWindow();
+TControl* ControlOf(HWND window); // the layer's control of a window, or null
+void DrawPicture(HDC dc, const TPicture& picture, const RECT& target, bool transparent);
+void DrawMetafile(HDC dc, const Metafile& metafile, const RECT& target); // mapped onto target, clipped to it
+HICON PictureIcon(const TPicture& picture, int width, int height); // see-through; the caller destroys it
+// What a window gets from its controls: a button's notification, an owner-drawn button to
+// draw, an edit box's colours.
+void ControlCommand(HWND control, unsigned code);
+void DrawButton(const DRAWITEMSTRUCT& item);
+HBRUSH EditColours(HWND edit, HDC dc);
 }

@@ -1,0 +1,119 @@
+// SPDX-License-Identifier: MIT
+#include "forms/win32/win32.h"
+
+#include "forms/codepage.h"
+
+#include <ctime>
+
+namespace {
+seams::MessageBoxHandler messageBoxHandler;
+std::function<uint32_t()> tickSource;
+std::function<uint32_t()> calendarTimeSource;
+
+thread_local HHOOK boxHook; // while this thread's box is being opened
+
+// Names the box's buttons in Russian (or "OK") on every Windows, whatever its own language:
+// as the box is first shown, before anything is drawn. The box is the first dialog that
+// this thread shows after the hook is set; the hook then goes at once.
+LRESULT CALLBACK NameButtons(int code, WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT next = CallNextHookEx(nullptr, code, wParam, lParam);
+    const auto box = reinterpret_cast<HWND>(wParam);
+    wchar_t className[8] = {};
+    if (code == HCBT_ACTIVATE && GetClassNameW(box, className, 8) && std::wstring(className) == L"#32770") {
+        const std::pair<int, const wchar_t*> names[] = {{IDYES, L"Да"}, {IDNO, L"Нет"}, {IDOK, L"OK"}};
+        for (const auto& [id, name] : names)
+            if (HWND button = GetDlgItem(box, id))
+                SetWindowTextW(button, name);
+        UnhookWindowsHookEx(boxHook);
+        boxHook = nullptr;
+    }
+    return next;
+}
+} // namespace
+
+int MessageBoxA(HWND, const String& text, const String& caption, unsigned flags)
+{
+    if (messageBoxHandler)
+        return messageBoxHandler(text, caption, flags);
+
+    boxHook = SetWindowsHookExW(WH_CBT, NameButtons, nullptr, GetCurrentThreadId());
+    // No owner and task-modal: every window of the program is disabled while the box is open.
+    // The first button, "Да", is the default.
+    // A box without an owner gives the activation back to no window: the one that was active
+    // gets it again, as a box owned by it would give it.
+    HWND active = GetActiveWindow();
+    const int answer = MessageBoxW(nullptr, forms::Wide(text).c_str(), forms::Wide(caption).c_str(),
+                                   (flags & 0x00FF) | MB_TASKMODAL); // buttons and icon
+    if (boxHook) // the box never showed
+        UnhookWindowsHookEx(boxHook);
+    boxHook = nullptr;
+    if (active && IsWindow(active) && IsWindowVisible(active))
+        SetActiveWindow(active);
+    return answer;
+}
+
+uint32_t GetTickCount()
+{
+    if (tickSource)
+        return tickSource();
+    return uint32_t(GetTickCount64());
+}
+
+bool forms::TickCountReplaced() { return bool(tickSource); }
+
+uint32_t CalendarTime()
+{
+    if (calendarTimeSource)
+        return calendarTimeSource();
+    return uint32_t(std::time(nullptr));
+}
+
+namespace seams {
+void SetMessageBoxHandler(MessageBoxHandler handler) { messageBoxHandler = std::move(handler); }
+void SetTickSource(std::function<uint32_t()> source) { tickSource = std::move(source); }
+void SetCalendarTimeSource(std::function<uint32_t()> source) { calendarTimeSource = std::move(source); }
+}
+
+std::wstring forms::Wide(const String& text)
+{
+    if (text.empty())
+        return {};
+    // A malformed sequence becomes U+FFFD.
+    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
+    std::wstring wide(size_t(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), wide.data(), length);
+    return wide;
+}
+
+String forms::Narrow(const wchar_t* text, int length)
+{
+    if (length < 0)
+        length = int(wcslen(text));
+    if (length == 0)
+        return {};
+    // A lone surrogate becomes U+FFFD.
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
+    String narrow(size_t(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, length, narrow.data(), size, nullptr, nullptr);
+    return narrow;
+}
+
+std::u32string forms::Composed(const std::u32string& text)
+{
+    const std::wstring wide = Wide(ToUtf8(text));
+    if (wide.empty())
+        return text;
+    // The first answer is an estimate; a longer buffer is asked for while it falls short.
+    int size = NormalizeString(NormalizationC, wide.data(), int(wide.size()), nullptr, 0);
+    for (int attempt = 0; attempt < 10 && size > 0; ++attempt) {
+        std::wstring composed(size_t(size), L'\0');
+        const int length = NormalizeString(NormalizationC, wide.data(), int(wide.size()), composed.data(), size);
+        if (length > 0)
+            return FromUtf8(Narrow(composed.data(), length));
+        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER)
+            break;
+        size = -length;
+    }
+    return text; // the system could not compose it: left as it is
+}
