@@ -56,7 +56,7 @@ chroot "$root" env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sb
     timeout 30 xdotool search --sync --onlyvisible --name \"^Перекатень\$\" >/dev/null
     echo \"== build/perekaten: its window mapped\"
     kill \$pid"
-  tools/install-missing.sh clang libclang-rt-dev >/dev/null # what tools/check.sh adds, while the network is there
+  tools/setup-tests.sh >/dev/null # what tools/check.sh adds, while the network is there
   t=$(date +%s); unshare --net tools/check.sh >/tmp/check.log 2>&1 || { tail -80 /tmp/check.log; exit 1; }; step "tools/check.sh" $t
   grep -E "tests passed|tests failed" /tmp/check.log
   useradd -m player
