@@ -1,384 +1,376 @@
 // SPDX-License-Identifier: MIT
 // The records file, its stream underneath, and times in words.
+// The cases on permissions, locks held by another process and file size limits fork and
+// use POSIX calls (children.h): they are about the files on Linux.
 
+#include "children.h"
+#include "disk.h"
 #include "records/recordfile.h"
 #include "records/timetext.h"
-#include "files.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
-#include <QTest>
+#include <doctest.h>
 
 #include <climits>
-#include <csignal>
-#include <functional>
-#include <grp.h>
-#include <memory>
+#include <filesystem>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+namespace fs = std::filesystem;
 
-class TestRecords : public QObject {
-    Q_OBJECT
+namespace {
+const String CannotOpen = "Cannot open file vurma.rek";
+const String CannotCreate = "Cannot create file vurma.rek";
 
-    std::unique_ptr<ScratchDirectory> dir_;
+std::string FromHex(const char* hex)
+{
+    std::string bytes;
+    for (const char* p = hex; p[0] && p[1]; p += 2)
+        bytes += char(std::stoi(std::string(p, 2), nullptr, 16));
+    return bytes;
+}
+} // namespace
 
-private slots:
-    void init() { dir_ = std::make_unique<ScratchDirectory>(); }
-    void cleanup() { dir_.reset(); }
-
-    void countReadAndRewrite_data()
-    {
-        QTest::addColumn<int>("size");
-        QTest::addColumn<int>("count");
-        QTest::newRow("empty") << 0 << 0;
-        QTest::newRow("27 bytes") << 27 << 0;
-        QTest::newRow("one record") << 28 << 1;
-        QTest::newRow("ten records and 10 stray bytes") << 290 << 10;
-        QTest::newRow("twelve records") << 12 * RecordSize << 10;
-    }
-    void countReadAndRewrite()
-    {
-        QFETCH(int, size);
-        QFETCH(int, count);
-        QByteArray before;
-        for (int k = 0; k < size / RecordSize; ++k)
-            before += Bytes(MakeRecord("Игрок " + std::to_string(k), 100 + k));
-        before += QByteArray(size % RecordSize, '\xEE');
-        WriteFile(before);
-
+TEST_CASE_FIXTURE(ScratchDirectory, "count, read and rewrite")
+{
+    struct Case {
+        const char* name;
+        int size;
+        int count;
+    };
+    const Case cases[] = {
+        {"empty", 0, 0},
+        {"27 bytes", 27, 0},
+        {"one record", 28, 1},
+        {"ten records and 10 stray bytes", 290, 10},
+        {"twelve records", 12 * RecordSize, 10},
+    };
+    for (const Case& c : cases)
+        SUBCASE(c.name)
         {
-            RecordsFile file(fmOpenReadWrite);
-            QCOMPARE(file.Count(), count);
-            for (int k = count - 1; k >= 0; --k) {
-                const RecordEntry entry = file.Read(k);
-                QCOMPARE(Q(RecordName(entry)), Q("Игрок " + std::to_string(k)));
-                QCOMPARE(RecordTime(entry), 100 + k);
+            std::string before;
+            for (int k = 0; k < c.size / RecordSize; ++k)
+                before += Bytes(MakeRecord("Игрок " + std::to_string(k), 100 + k));
+            before += std::string(size_t(c.size % RecordSize), '\xEE');
+            WriteFile(before);
+
+            {
+                RecordsFile file(fmOpenReadWrite);
+                REQUIRE(file.Count() == c.count);
+                for (int k = c.count - 1; k >= 0; --k) {
+                    const RecordEntry entry = file.Read(k);
+                    CHECK(RecordName(entry) == "Игрок " + std::to_string(k));
+                    CHECK(RecordTime(entry) == 100 + k);
+                }
+                std::vector<RecordEntry> table;
+                for (int k = 0; k < c.count; ++k)
+                    table.push_back(MakeRecord("Новый " + std::to_string(k), 200 + k));
+                file.Rewrite(table);
             }
-            std::vector<RecordEntry> table;
-            for (int k = 0; k < count; ++k)
-                table.push_back(MakeRecord("Новый " + std::to_string(k), 200 + k));
-            file.Rewrite(table);
+            CHECK(FilesHere() == std::vector<String>{RecordsFileName}); // no journal left behind
+
+            const std::string after = ReadFile();
+            REQUIRE(after.size() == size_t(c.size));
+            for (int k = 0; k < c.count; ++k)
+                CHECK(Mid(after, size_t(k * RecordSize), RecordSize)
+                      == Bytes(MakeRecord("Новый " + std::to_string(k), 200 + k)));
+            CHECK(Mid(after, size_t(c.count * RecordSize)) == Mid(before, size_t(c.count * RecordSize)));
         }
-        QCOMPARE(QDir().entryList(QDir::Files), QStringList({RecordsFileName})); // no journal left behind
+}
 
-        const QByteArray after = ReadFile();
-        QCOMPARE(after.size(), size);
-        for (int k = 0; k < count; ++k)
-            QCOMPARE(after.mid(k * RecordSize, RecordSize), Bytes(MakeRecord("Новый " + std::to_string(k), 200 + k)));
-        QCOMPARE(after.mid(count * RecordSize), before.mid(count * RecordSize));
+TEST_CASE("make a record")
+{
+    struct Case {
+        const char* name;
+        String input;
+        int32_t time;
+        const char* bytes;
+        String readBack;
+    };
+    const Case cases[] = {
+        {"latin, cut to 21", "ABCDEFGHIJKLMNOPQRSTUVWXY", 0x01020304,
+         "154142434445464748494A4B4C4D4E4F505152535455000004030201", "ABCDEFGHIJKLMNOPQRSTU"},
+        {"cyrillic, cut to 21 characters", "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧ", 1000,
+         "15C0C1C2C3C4C5A8C6C7C8C9CACBCCCDCECFD0D1D2D30000E8030000", "АБВГДЕЁЖЗИЙКЛМНОПРСТУ"},
+        {"21 characters, whole", "Ёлка, ёж & <Щука> №1!", 3661,
+         "15A8EBEAE02C20B8E62026203CD9F3EAE03E20B9312100004D0E0000", "Ёлка, ёж & <Щука> №1!"},
+        {"empty", "", -2, "000000000000000000000000000000000000000000000000FEFFFFFF", ""},
+        {"Ёжик", "Ёжик", 0, "04A8E6E8EA0000000000000000000000000000000000000000000000", "Ёжик"},
+        {"outside the code page", "日本", 59, "023F3F0000000000000000000000000000000000000000003B000000", "??"},
+        {"emoji among others", "a😀b€", INT_MIN, "04613F62880000000000000000000000000000000000000000000080",
+         "a?b€"},
+    };
+    for (const Case& c : cases) {
+        INFO(String(c.name));
+        const RecordEntry entry = MakeRecord(c.input, c.time);
+        CHECK(Hex(Bytes(entry)) == Hex(FromHex(c.bytes)));
+        CHECK(RecordName(entry) == c.readBack);
+        CHECK(RecordTime(entry) == c.time);
     }
+}
 
-    void makeRecord_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<int>("time");
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<QString>("readBack");
-        QTest::newRow("latin, cut to 21") << "ABCDEFGHIJKLMNOPQRSTUVWXY" << 0x01020304
-            << QByteArray::fromHex("154142434445464748494A4B4C4D4E4F505152535455000004030201") << "ABCDEFGHIJKLMNOPQRSTU";
-        QTest::newRow("cyrillic, cut to 21 characters") << "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧ" << 1000
-            << QByteArray::fromHex("15C0C1C2C3C4C5A8C6C7C8C9CACBCCCDCECFD0D1D2D30000E8030000") << "АБВГДЕЁЖЗИЙКЛМНОПРСТУ";
-        QTest::newRow("21 characters, whole") << "Ёлка, ёж & <Щука> №1!" << 3661
-            << QByteArray::fromHex("15A8EBEAE02C20B8E62026203CD9F3EAE03E20B9312100004D0E0000") << "Ёлка, ёж & <Щука> №1!";
-        QTest::newRow("empty") << "" << -2
-            << QByteArray::fromHex("000000000000000000000000000000000000000000000000FEFFFFFF") << "";
-        QTest::newRow("Ёжик") << "Ёжик" << 0
-            << QByteArray::fromHex("04A8E6E8EA0000000000000000000000000000000000000000000000") << "Ёжик";
-        QTest::newRow("outside the code page") << "日本" << 59
-            << QByteArray::fromHex("023F3F0000000000000000000000000000000000000000003B000000") << "??";
-        QTest::newRow("emoji among others") << "a😀b€" << INT_MIN
-            << QByteArray::fromHex("04613F62880000000000000000000000000000000000000000000080") << "a?b€";
-    }
-    void makeRecord()
-    {
-        QFETCH(QString, name);
-        QFETCH(int, time);
-        QFETCH(QByteArray, bytes);
-        QFETCH(QString, readBack);
-        const RecordEntry entry = MakeRecord(name.toStdString(), time);
-        QCOMPARE(Bytes(entry).toHex(' '), bytes.toHex(' '));
-        QCOMPARE(Q(RecordName(entry)), readBack);
-        QCOMPARE(RecordTime(entry), time);
-    }
-
-    void everyByteReadsBackAsItself()
-    {
-        for (int b = 0; b < 256; ++b) {
-            RecordEntry entry{};
-            entry.NameLength = 1;
-            entry.NameChars[0] = char(b);
-            const String name = RecordName(entry);
-            if (b == 0x98) { // the one byte Windows-1251 leaves undefined
-                QCOMPARE(Q(name), QString(QChar(0xFFFD)));
-                continue;
-            }
-            const RecordEntry back = MakeRecord(name, 0);
-            QVERIFY2(back.NameLength == 1 && uint8_t(back.NameChars[0]) == b, qPrintable(QString::number(b, 16)));
+TEST_CASE("every byte reads back as itself")
+{
+    for (int b = 0; b < 256; ++b) {
+        INFO("byte ", b);
+        RecordEntry entry{};
+        entry.NameLength = 1;
+        entry.NameChars[0] = char(b);
+        const String name = RecordName(entry);
+        if (b == 0x98) { // the one byte Windows-1251 leaves undefined
+            CHECK(name == "\uFFFD");
+            continue;
         }
+        const RecordEntry back = MakeRecord(name, 0);
+        CHECK((back.NameLength == 1 && uint8_t(back.NameChars[0]) == b));
     }
+}
 
-    void oversizedLengthReadsTwentyOne()
-    {
-        RecordEntry entry;
-        entry.NameLength = 200;
-        std::fill(std::begin(entry.NameChars), std::end(entry.NameChars), 'x');
-        entry.Filler[0] = entry.Filler[1] = 'y';
-        entry.Time = 0x7A7A7A7A;
-        QCOMPARE(Q(RecordName(entry)), QString(21, 'x'));
-    }
+TEST_CASE("an oversized length reads twenty-one")
+{
+    RecordEntry entry;
+    entry.NameLength = 200;
+    std::fill(std::begin(entry.NameChars), std::end(entry.NameChars), 'x');
+    entry.Filler[0] = entry.Filler[1] = 'y';
+    entry.Time = 0x7A7A7A7A;
+    CHECK(RecordName(entry) == String(21, 'x'));
+}
 
-    void fileExists()
-    {
-        QVERIFY(!FileExists(RecordsFileName));
-        QVERIFY(QDir().mkdir(RecordsFileName));
-        QVERIFY(!FileExists(RecordsFileName));
-        QVERIFY(QDir().rmdir(RecordsFileName));
-        WriteFile("x");
-        QVERIFY(FileExists(RecordsFileName));
-    }
+TEST_CASE_FIXTURE(ScratchDirectory, "file exists")
+{
+    CHECK(!FileExists(RecordsFileName));
+    REQUIRE(fs::create_directory(RecordsFileName));
+    CHECK(!FileExists(RecordsFileName));
+    REQUIRE(fs::remove(RecordsFileName));
+    WriteFile("x");
+    CHECK(FileExists(RecordsFileName));
+}
 
-    void openFailures_data()
-    {
-        QTest::addColumn<bool>("folder");
-        QTest::addColumn<int>("mode");
-        QTest::addColumn<QString>("message");
-        const QString open = "Cannot open file vurma.rek";
-        QTest::newRow("missing, read") << false << int(fmOpenRead) << open;
-        QTest::newRow("missing, write") << false << int(fmOpenWrite) << open;
-        QTest::newRow("missing, read-write exclusive") << false << int(fmOpenReadWrite | fmShareExclusive) << open;
-        QTest::newRow("folder, read") << true << int(fmOpenRead) << open;
-        QTest::newRow("folder, read exclusive") << true << int(fmOpenRead | fmShareExclusive) << open;
-        QTest::newRow("folder, create") << true << int(fmCreate) << "Cannot create file vurma.rek";
-    }
-    void openFailures()
-    {
-        QFETCH(bool, folder);
-        QFETCH(int, mode);
-        QFETCH(QString, message);
-        if (folder)
-            QVERIFY(QDir().mkdir(RecordsFileName));
-        const auto open = [&] { TFileStream file(RecordsFileName, uint16_t(mode)); };
-        QCOMPARE(mode == fmCreate ? Raised<EFCreateError>(open) : Raised<EFOpenError>(open), message);
-        QCOMPARE(QFileInfo::exists(RecordsFileName), folder); // nothing was created
-    }
-
-    void createMakesAnEmptyFile()
-    {
-        { TFileStream file(RecordsFileName, fmCreate | fmShareExclusive); }
-        QVERIFY(FileExists(RecordsFileName));
-        WriteFile("old contents");
+TEST_CASE_FIXTURE(ScratchDirectory, "open failures")
+{
+    struct Case {
+        const char* name;
+        bool folder;
+        uint16_t mode;
+        String message;
+    };
+    const Case cases[] = {
+        {"missing, read", false, fmOpenRead, CannotOpen},
+        {"missing, write", false, fmOpenWrite, CannotOpen},
+        {"missing, read-write exclusive", false, fmOpenReadWrite | fmShareExclusive, CannotOpen},
+        {"folder, read", true, fmOpenRead, CannotOpen},
+        {"folder, read exclusive", true, fmOpenRead | fmShareExclusive, CannotOpen},
+        {"folder, create", true, fmCreate, CannotCreate},
+    };
+    for (const Case& c : cases)
+        SUBCASE(c.name)
         {
-            TFileStream file(RecordsFileName, fmCreate);
-            QCOMPARE(file.Size(), 0);
-            file.WriteBuffer("new", 3);
+            if (c.folder)
+                REQUIRE(fs::create_directory(RecordsFileName));
+            const auto open = [&] { TFileStream file(RecordsFileName, c.mode); };
+            CHECK((c.mode == fmCreate ? Raised<EFCreateError>(open) : Raised<EFOpenError>(open)) == c.message);
+            CHECK(fs::exists(RecordsFileName) == c.folder); // nothing was created
         }
-        QCOMPARE(ReadFile(), "new");
-    }
+}
 
-    void readWriteSeek()
+TEST_CASE_FIXTURE(ScratchDirectory, "create makes an empty file")
+{
+    { TFileStream file(RecordsFileName, fmCreate | fmShareExclusive); }
+    CHECK(FileExists(RecordsFileName));
+    WriteFile("old contents");
     {
+        TFileStream file(RecordsFileName, fmCreate);
+        CHECK(file.Size() == 0);
+        file.WriteBuffer("new", 3);
+    }
+    CHECK(ReadFile() == "new");
+}
+
+TEST_CASE_FIXTURE(ScratchDirectory, "read, write and seek")
+{
+    {
+        TFileStream file(RecordsFileName, fmCreate);
+        CHECK(file.Write("abcde", 5) == 5);
+        CHECK(file.Size() == 5);
+        CHECK(file.Seek(-2, soFromEnd) == 3);
+        CHECK(file.Seek(-1, soFromCurrent) == 2);
+        char buffer[10] = {};
+        CHECK(file.Read(buffer, 10) == 3); // short at the end of the file
+        CHECK(String(buffer) == "cde");
+        CHECK(file.Read(buffer, 10) == 0);
+        CHECK(file.Seek(1, soFromBeginning) == 1);
+    }
+    TFileStream writeOnly(RecordsFileName, fmOpenWrite);
+    char buffer[4];
+    CHECK(writeOnly.Read(buffer, 4) == 0); // the failed read is reported as nothing read
+    CHECK(writeOnly.Write("XY", 2) == 2);
+    CHECK(ReadFile() == "XYcde");
+}
+
+TEST_CASE_FIXTURE(ScratchDirectory, "read-only folder and file")
+{
+    REQUIRE(chmod(".", 0555) == 0);
+    const int folder = InChild([] {
+        const String m = Raised<EFCreateError>([] { TFileStream file(RecordsFileName, fmCreate); });
+        return m == CannotCreate ? 0 : 1;
+    }, true);
+    CHECK(folder == 0);
+    CHECK(!fs::exists(RecordsFileName));
+
+    REQUIRE(chmod(".", 0755) == 0);
+    WriteFile("keep");
+    REQUIRE(chmod(RecordsFileName, 0444) == 0);
+    const int file = InChild([] {
+        if (Raised<Exception>([] { TFileStream f(RecordsFileName, fmOpenRead | fmShareExclusive); }) != "(nothing raised)")
+            return 1;
+        if (Raised<EFOpenError>([] { TFileStream f(RecordsFileName, fmOpenReadWrite); }) != CannotOpen)
+            return 2;
+        if (Raised<EFCreateError>([] { TFileStream f(RecordsFileName, fmCreate | fmShareExclusive); }) != CannotCreate)
+            return 3;
+        return 0;
+    }, true);
+    CHECK(file == 0);
+    CHECK(ReadFile() == "keep");
+}
+
+TEST_CASE_FIXTURE(ScratchDirectory, "exclusive lock")
+{
+    const std::string records = Bytes(MakeRecord("Ёжик", 42));
+    WriteFile(records);
+    LockHolder other;
+    REQUIRE(other.Holding());
+    CHECK(Raised<EFOpenError>([] { TFileStream f(RecordsFileName, fmOpenReadWrite | fmShareExclusive); }) == CannotOpen);
+    CHECK(Raised<EFCreateError>([] { TFileStream f(RecordsFileName, fmCreate | fmShareExclusive); }) == CannotCreate);
+    CHECK(ReadFile() == records); // the failed create emptied nothing
+
+    other.Release();
+    TFileStream mine(RecordsFileName, fmOpenReadWrite | fmShareExclusive);
+    // A second exclusive open in this same process is refused as well.
+    CHECK(Raised<EFOpenError>([] { TFileStream f(RecordsFileName, fmOpenRead | fmShareExclusive); }) == CannotOpen);
+}
+
+// Two processes at once. Every exclusive open keeps out every other; on a file that both
+// may only read (as on NFS, where an exclusive lock needs a file open for writing) readers
+// share it, and a writer is still kept out.
+TEST_CASE_FIXTURE(ScratchDirectory, "lock matrix")
+{
+    struct Case {
+        const char* name;
+        uint16_t held;
+        uint16_t wanted;
+        bool readOnlyFile;
+        bool granted;
+    };
+    const uint16_t reader = fmOpenRead | fmShareExclusive;
+    const uint16_t writer = fmOpenReadWrite | fmShareExclusive;
+    const Case cases[] = {
+        {"reader, then writer", reader, writer, false, false},
+        {"writer, then reader", writer, reader, false, false},
+        {"writer, then writer", writer, writer, false, false},
+        {"reader, then reader", reader, reader, false, false},
+        {"read-only file: reader, then reader", reader, reader, true, true},
+        {"read-only file: reader, then writer", reader, writer, true, false},
+        {"unlocked reader, then reader", fmOpenRead, reader, false, true},
+    };
+    for (const Case& c : cases)
+        SUBCASE(c.name)
         {
-            TFileStream file(RecordsFileName, fmCreate);
-            QCOMPARE(file.Write("abcde", 5), 5);
-            QCOMPARE(file.Size(), 5);
-            QCOMPARE(file.Seek(-2, soFromEnd), 3);
-            QCOMPARE(file.Seek(-1, soFromCurrent), 2);
-            char buffer[10] = {};
-            QCOMPARE(file.Read(buffer, 10), 3); // short at the end of the file
-            QCOMPARE(QByteArray(buffer), "cde");
-            QCOMPARE(file.Read(buffer, 10), 0);
-            QCOMPARE(file.Seek(1, soFromBeginning), 1);
+            WriteFile(Times({10}));
+            if (c.readOnlyFile)
+                REQUIRE((chmod(".", 0755) == 0 && chmod(RecordsFileName, 0444) == 0));
+            LockHolder other(c.held, c.readOnlyFile);
+            REQUIRE(other.Holding());
+            // Root may write the read-only file: it plays the writer that a reader must keep out.
+            const bool asNobody = c.readOnlyFile && (c.wanted & 0x0003) == fmOpenRead;
+            const uint16_t wanted = c.wanted;
+            const int result = InChild(
+                [wanted] {
+                    const String error = Raised<EFOpenError>([wanted] { TFileStream file(RecordsFileName, wanted); });
+                    return error == "(nothing raised)" ? 0 : error == CannotOpen ? 1 : 2;
+                },
+                asNobody);
+            CHECK(result == (c.granted ? 0 : 1));
+            other.Release();
+            CHECK(InChild([wanted] { TFileStream file(RecordsFileName, wanted); return 0; }, asNobody) == 0);
         }
-        TFileStream writeOnly(RecordsFileName, fmOpenWrite);
-        char buffer[4];
-        QCOMPARE(writeOnly.Read(buffer, 4), 0); // the failed read is reported as nothing read
-        QCOMPARE(writeOnly.Write("XY", 2), 2);
-        QCOMPARE(ReadFile(), "XYcde");
-    }
+}
 
-    void readOnlyFolderAndFile()
-    {
-        QVERIFY(chmod(".", 0555) == 0);
-        const int folder = InChild([] {
-            const QString m = Raised<EFCreateError>([] { TFileStream file(RecordsFileName, fmCreate); });
-            return m == "Cannot create file vurma.rek" ? 0 : 1;
-        }, true);
-        QCOMPARE(folder, 0);
-        QVERIFY(!QFileInfo::exists(RecordsFileName));
+TEST_CASE_FIXTURE(ScratchDirectory, "a short write raises")
+{
+    const int result = InChild([] {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{40, 40}; // room for one record and 12 bytes of the next
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return 1;
+        TFileStream file(RecordsFileName, fmCreate);
+        const RecordEntry entry = MakeRecord("Ёжик", 1);
+        file.WriteBuffer(&entry, RecordSize);
+        if (file.Write(&entry, RecordSize) != 12 || file.Write(&entry, RecordSize) != 0)
+            return 2;
+        file.Seek(RecordSize, soFromBeginning);
+        if (Raised<EWriteError>([&] { file.WriteBuffer(&entry, RecordSize); }) != "Stream write error")
+            return 3;
+        return 0;
+    });
+    CHECK(result == 0);
+    CHECK(ReadFile().size() == 40);
+}
 
-        QVERIFY(chmod(".", 0755) == 0);
-        WriteFile("keep");
-        QVERIFY(chmod(RecordsFileName, 0444) == 0);
-        const int file = InChild([] {
-            if (Raised<Exception>([] { TFileStream f(RecordsFileName, fmOpenRead | fmShareExclusive); }) != "(nothing raised)")
-                return 1;
-            if (Raised<EFOpenError>([] { TFileStream f(RecordsFileName, fmOpenReadWrite); }) != "Cannot open file vurma.rek")
-                return 2;
-            if (Raised<EFCreateError>([] { TFileStream f(RecordsFileName, fmCreate | fmShareExclusive); })
-                != "Cannot create file vurma.rek")
-                return 3;
-            return 0;
-        }, true);
-        QCOMPARE(file, 0);
-        QCOMPARE(ReadFile(), "keep");
+TEST_CASE("record times in figures")
+{
+    const std::pair<int, String> cases[] = {
+        {0, "  0 с."},
+        {59, "  59 с."},
+        {60, " 1 мин. 0 с."},
+        {75, " 1 мин. 15 с."},
+        {3600, "1 ч.  0 с."},
+        {3661, "1 ч. 1 мин. 1 с."},
+        {360000 + 59 * 60 + 59, "100 ч. 59 мин. 59 с."},
+    };
+    for (const auto& c : cases) {
+        INFO(c.first, " s");
+        CHECK(FormatRecordTime(c.first) == c.second);
     }
+}
 
-    void exclusiveLock()
-    {
-        const QByteArray records = Bytes(MakeRecord("Ёжик", 42));
-        WriteFile(records);
-        LockHolder other;
-        QVERIFY(other.Holding());
-        QCOMPARE(Raised<EFOpenError>([] { TFileStream f(RecordsFileName, fmOpenReadWrite | fmShareExclusive); }),
-            "Cannot open file vurma.rek");
-        QCOMPARE(Raised<EFCreateError>([] { TFileStream f(RecordsFileName, fmCreate | fmShareExclusive); }),
-            "Cannot create file vurma.rek");
-        QCOMPARE(ReadFile(), records); // the failed create emptied nothing
-
-        other.Release();
-        TFileStream mine(RecordsFileName, fmOpenReadWrite | fmShareExclusive);
-        // A second exclusive open in this same process is refused as well.
-        QCOMPARE(Raised<EFOpenError>([] { TFileStream f(RecordsFileName, fmOpenRead | fmShareExclusive); }),
-            "Cannot open file vurma.rek");
-    }
-
-    // Two processes at once. Every exclusive open keeps out every other; on a file that
-    // both may only read (as on NFS, where an exclusive lock needs a file open for writing)
-    // readers share it, and a writer is still kept out.
-    void lockMatrix_data()
-    {
-        QTest::addColumn<int>("held");
-        QTest::addColumn<int>("wanted");
-        QTest::addColumn<bool>("readOnlyFile");
-        QTest::addColumn<bool>("granted");
-        const int reader = fmOpenRead | fmShareExclusive;
-        const int writer = fmOpenReadWrite | fmShareExclusive;
-        QTest::newRow("reader, then writer") << reader << writer << false << false;
-        QTest::newRow("writer, then reader") << writer << reader << false << false;
-        QTest::newRow("writer, then writer") << writer << writer << false << false;
-        QTest::newRow("reader, then reader") << reader << reader << false << false;
-        QTest::newRow("read-only file: reader, then reader") << reader << reader << true << true;
-        QTest::newRow("read-only file: reader, then writer") << reader << writer << true << false;
-        QTest::newRow("unlocked reader, then reader") << int(fmOpenRead) << reader << false << true;
-    }
-    void lockMatrix()
-    {
-        QFETCH(int, held);
-        QFETCH(int, wanted);
-        QFETCH(bool, readOnlyFile);
-        QFETCH(bool, granted);
-        WriteFile(Times({10}));
-        if (readOnlyFile) {
-            QVERIFY(chmod(".", 0755) == 0 && chmod(RecordsFileName, 0444) == 0);
-        }
-        LockHolder other(uint16_t(held), readOnlyFile);
-        QVERIFY(other.Holding());
-        // Root may write the read-only file: it plays the writer that a reader must keep out.
-        const bool asNobody = readOnlyFile && (wanted & 0x0003) == fmOpenRead;
-        const int result = InChild(
-            [wanted] {
-                const QString error = Raised<EFOpenError>([wanted] { TFileStream file(RecordsFileName, uint16_t(wanted)); });
-                return error == "(nothing raised)" ? 0 : error == "Cannot open file vurma.rek" ? 1 : 2;
-            },
-            asNobody);
-        QCOMPARE(result, granted ? 0 : 1);
-        other.Release();
-        QCOMPARE(InChild([wanted] { TFileStream file(RecordsFileName, uint16_t(wanted)); return 0; }, asNobody), 0);
-    }
-
-    void shortWriteRaises()
-    {
-        const int result = InChild([] {
-            signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit{40, 40}; // room for one record and 12 bytes of the next
-            if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
-                return 1;
-            TFileStream file(RecordsFileName, fmCreate);
-            const RecordEntry entry = MakeRecord("Ёжик", 1);
-            file.WriteBuffer(&entry, RecordSize);
-            if (file.Write(&entry, RecordSize) != 12 || file.Write(&entry, RecordSize) != 0)
-                return 2;
-            file.Seek(RecordSize, soFromBeginning);
-            if (Raised<EWriteError>([&] { file.WriteBuffer(&entry, RecordSize); }) != "Stream write error")
-                return 3;
-            return 0;
-        });
-        QCOMPARE(result, 0);
-        QCOMPARE(ReadFile().size(), 40);
-    }
-
-    void formatRecordTime_data()
-    {
-        QTest::addColumn<int>("seconds");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("0") << 0 << "  0 с.";
-        QTest::newRow("59") << 59 << "  59 с.";
-        QTest::newRow("60") << 60 << " 1 мин. 0 с.";
-        QTest::newRow("75") << 75 << " 1 мин. 15 с.";
-        QTest::newRow("3600") << 3600 << "1 ч.  0 с.";
-        QTest::newRow("3661") << 3661 << "1 ч. 1 мин. 1 с.";
-        QTest::newRow("100 hours") << 360000 + 59 * 60 + 59 << "100 ч. 59 мин. 59 с.";
-    }
-    void formatRecordTime()
-    {
-        QFETCH(int, seconds);
-        QFETCH(QString, text);
-        QCOMPARE(Q(FormatRecordTime(seconds)), text);
-    }
-
-    void timePhrase_data()
-    {
-        QTest::addColumn<int>("h");
-        QTest::addColumn<int>("m");
-        QTest::addColumn<int>("s");
-        QTest::addColumn<QString>("text");
-        const auto row = [](int h, int m, int s, const char* text) {
-            QTest::addRow("%d:%d:%d", h, m, s) << h << m << s << QString::fromUtf8(text);
-        };
-        row(1, 1, 1, "Вы уложились за 1 час 1 минуту 1 секунду");
-        row(2, 22, 11, "Вы уложились за 2 часа 22 минуты 11 секунд");
-        row(5, 0, 21, "Вы уложились за 5 часов  21 секунду");
-        row(11, 11, 11, "Вы уложились за 11 часов 11 минут 11 секунд");
-        row(22, 3, 44, "Вы уложились за 22 часа 3 минуты 44 секунды");
-        row(0, 1, 1, "Вы уложились за  1 минуту 1 секунду");
-        row(0, 0, 5, "Вы уложились за   5 секунд");
-        row(21, 0, 0, "Вы уложились за 21 час  ");
-        row(0, 0, 0, "Вы уложились за   ");
+TEST_CASE("times in words")
+{
+    struct Case {
+        int h, m, s;
+        String text;
+    };
+    const Case cases[] = {
+        {1, 1, 1, "Вы уложились за 1 час 1 минуту 1 секунду"},
+        {2, 22, 11, "Вы уложились за 2 часа 22 минуты 11 секунд"},
+        {5, 0, 21, "Вы уложились за 5 часов  21 секунду"},
+        {11, 11, 11, "Вы уложились за 11 часов 11 минут 11 секунд"},
+        {22, 3, 44, "Вы уложились за 22 часа 3 минуты 44 секунды"},
+        {0, 1, 1, "Вы уложились за  1 минуту 1 секунду"},
+        {0, 0, 5, "Вы уложились за   5 секунд"},
+        {21, 0, 0, "Вы уложились за 21 час  "},
+        {0, 0, 0, "Вы уложились за   "},
         // Endings at their edges.
-        row(4, 0, 0, "Вы уложились за 4 часа  ");
-        row(20, 0, 0, "Вы уложились за 20 часов  ");
-        row(25, 0, 0, "Вы уложились за 25 часов  ");
-        row(30, 0, 0, "Вы уложились за 30 часов  ");
-        row(31, 0, 0, "Вы уложились за 31 час  ");
-        row(111, 0, 0, "Вы уложились за 111 час  ");
-        row(112, 0, 0, "Вы уложились за 112 часа  ");
-        row(0, 4, 0, "Вы уложились за  4 минуты ");
-        row(0, 5, 0, "Вы уложились за  5 минут ");
-        row(0, 12, 0, "Вы уложились за  12 минут ");
-        row(0, 14, 0, "Вы уложились за  14 минут ");
-        row(0, 20, 0, "Вы уложились за  20 минут ");
-        row(0, 21, 0, "Вы уложились за  21 минуту ");
-        row(0, 59, 0, "Вы уложились за  59 минут ");
-        row(0, 0, 2, "Вы уложились за   2 секунды");
-        row(0, 0, 11, "Вы уложились за   11 секунд");
-        row(0, 0, 13, "Вы уложились за   13 секунд");
-        row(0, 0, 31, "Вы уложились за   31 секунду");
-        row(0, 0, 52, "Вы уложились за   52 секунды");
+        {4, 0, 0, "Вы уложились за 4 часа  "},
+        {20, 0, 0, "Вы уложились за 20 часов  "},
+        {25, 0, 0, "Вы уложились за 25 часов  "},
+        {30, 0, 0, "Вы уложились за 30 часов  "},
+        {31, 0, 0, "Вы уложились за 31 час  "},
+        {111, 0, 0, "Вы уложились за 111 час  "},
+        {112, 0, 0, "Вы уложились за 112 часа  "},
+        {0, 4, 0, "Вы уложились за  4 минуты "},
+        {0, 5, 0, "Вы уложились за  5 минут "},
+        {0, 12, 0, "Вы уложились за  12 минут "},
+        {0, 14, 0, "Вы уложились за  14 минут "},
+        {0, 20, 0, "Вы уложились за  20 минут "},
+        {0, 21, 0, "Вы уложились за  21 минуту "},
+        {0, 59, 0, "Вы уложились за  59 минут "},
+        {0, 0, 2, "Вы уложились за   2 секунды"},
+        {0, 0, 11, "Вы уложились за   11 секунд"},
+        {0, 0, 13, "Вы уложились за   13 секунд"},
+        {0, 0, 31, "Вы уложились за   31 секунду"},
+        {0, 0, 52, "Вы уложились за   52 секунды"},
+    };
+    for (const Case& c : cases) {
+        INFO(c.h, ":", c.m, ":", c.s);
+        CHECK(TimePhrase(3600 * c.h + 60 * c.m + c.s) == c.text);
     }
-    void timePhrase()
-    {
-        QFETCH(int, h);
-        QFETCH(int, m);
-        QFETCH(int, s);
-        QFETCH(QString, text);
-        QCOMPARE(Q(TimePhrase(3600 * h + 60 * m + s)), text);
-    }
-};
-
-QTEST_APPLESS_MAIN(TestRecords)
-#include "test_records.moc"
+}

@@ -26,6 +26,7 @@
 #undef VK_F1
 #undef VK_F2
 #undef VK_F4
+#undef VK_RETURN
 
 #include "forms/forms.h"
 #include "forms/grid.h"

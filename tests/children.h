@@ -1,0 +1,106 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// Child processes for tests of the records file on Linux: a body run in a forked child,
+// as "nobody" when asked, and another process holding the file open. POSIX only.
+
+#include "records/recordfile.h"
+
+#include <functional>
+#include <csignal>
+#include <grp.h>
+#include <poll.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// Starts body in a forked child, which exits with body's result. The child runs as "nobody"
+// when asked and we are root, since root ignores permissions.
+inline pid_t StartChild(std::function<int()> body, bool asNobody = false)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (asNobody && geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(90);
+        int code = 91;
+        try {
+            code = body();
+        } catch (...) {
+        }
+        _exit(code);
+    }
+    return pid;
+}
+
+// The child's exit status; -1 if it was killed, or did not end within the limit and was.
+inline int WaitChild(pid_t pid, int limitMs = 60000)
+{
+    if (pid < 0)
+        return -1;
+    const int pidfd = int(syscall(SYS_pidfd_open, pid, 0));
+    pollfd ended = {pidfd, POLLIN, 0};
+    if (pidfd < 0 || poll(&ended, 1, limitMs) != 1)
+        kill(pid, SIGKILL);
+    if (pidfd >= 0)
+        close(pidfd);
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+inline int InChild(std::function<int()> body, bool asNobody = false)
+{
+    return WaitChild(StartChild(std::move(body), asNobody));
+}
+
+// Another process holding the records file open in the given mode until released; as
+// "nobody" when asked and we are root.
+class LockHolder {
+public:
+    explicit LockHolder(uint16_t mode = fmOpenRead | fmShareExclusive, bool asNobody = false)
+    {
+        int ready[2];
+        int release[2];
+        if (pipe(ready) != 0 || pipe(release) != 0)
+            return;
+        pid_ = StartChild(
+            [&] {
+                close(ready[0]);
+                close(release[1]);
+                char answer = 'x';
+                try {
+                    TFileStream file(RecordsFileName, mode);
+                    answer = 'r';
+                    (void)!write(ready[1], &answer, 1);
+                    (void)!read(release[0], &answer, 1); // returns when the parent closes its end
+                } catch (...) {
+                    (void)!write(ready[1], &answer, 1);
+                }
+                return 0;
+            },
+            asNobody);
+        close(ready[1]);
+        close(release[0]);
+        releaseFd_ = release[1];
+        char answer = 0;
+        holding_ = pid_ > 0 && read(ready[0], &answer, 1) == 1 && answer == 'r';
+        close(ready[0]);
+    }
+    ~LockHolder() { Release(); }
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+    bool Holding() const { return holding_; }
+    void Release()
+    {
+        if (releaseFd_ >= 0)
+            close(releaseFd_);
+        releaseFd_ = -1;
+        WaitChild(pid_);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int releaseFd_ = -1;
+    bool holding_ = false;
+};

@@ -1,0 +1,118 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// The records file's bytes, a fresh working folder for each test, and the errors raised.
+
+#include "records/recordfile.h"
+
+#include <doctest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
+#include <vector>
+
+// Bytes are kept in std::string.
+inline std::string Bytes(const RecordEntry& entry)
+{
+    return std::string(reinterpret_cast<const char*>(&entry), RecordSize);
+}
+
+inline void WriteFile(const std::string& bytes)
+{
+    std::ofstream file(RecordsFileName, std::ios::binary | std::ios::trunc);
+    REQUIRE(file.is_open());
+    file.write(bytes.data(), std::streamsize(bytes.size()));
+    file.close();
+    REQUIRE(file.good());
+}
+
+inline std::string ReadFile()
+{
+    std::ifstream file(RecordsFileName, std::ios::binary);
+    return file ? std::string(std::istreambuf_iterator<char>(file), {}) : std::string();
+}
+
+// Part of the bytes; past their end, nothing.
+inline std::string Mid(const std::string& bytes, size_t from, size_t count = std::string::npos)
+{
+    return from < bytes.size() ? bytes.substr(from, count) : std::string();
+}
+
+inline std::string Hex(const std::string& bytes)
+{
+    std::ostringstream out;
+    for (size_t i = 0; i < bytes.size(); ++i)
+        out << (i ? " " : "") << "0123456789abcdef"[uint8_t(bytes[i]) >> 4] << "0123456789abcdef"[bytes[i] & 15];
+    return out.str();
+}
+
+// The message of the E raised by f, or a note that none was.
+template <typename E, typename F>
+String Raised(F f)
+{
+    try {
+        f();
+    } catch (const E& e) {
+        return e.Message();
+    }
+    return "(nothing raised)";
+}
+
+inline std::string Table(const std::vector<std::pair<String, int32_t>>& entries)
+{
+    std::string bytes;
+    for (const auto& [name, time] : entries)
+        bytes += Bytes(MakeRecord(name, time));
+    return bytes;
+}
+
+// A table of entries named after their times.
+inline std::string Times(const std::vector<int32_t>& times)
+{
+    std::vector<std::pair<String, int32_t>> entries;
+    for (int32_t t : times)
+        entries.push_back({"Игрок " + std::to_string(t), t});
+    return Table(entries);
+}
+
+// The plain files in the working folder, sorted by name.
+inline std::vector<String> FilesHere()
+{
+    std::vector<String> names;
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        if (entry.is_regular_file())
+            names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A fresh, empty working folder for one test, so "vurma.rek" is found where the program
+// looks for it; the old one comes back afterwards.
+class ScratchDirectory {
+public:
+    ScratchDirectory() : home_(std::filesystem::current_path())
+    {
+        std::random_device random;
+        do
+            dir_ = std::filesystem::temp_directory_path() / ("perekaten-test-" + std::to_string(random()));
+        while (!std::filesystem::create_directory(dir_));
+        std::filesystem::current_path(dir_);
+    }
+    ~ScratchDirectory()
+    {
+        std::error_code ignored;
+        std::filesystem::current_path(home_, ignored);
+        // A test may have made the folder read-only.
+        std::filesystem::permissions(dir_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                     ignored);
+        std::filesystem::remove_all(dir_, ignored);
+    }
+    ScratchDirectory(const ScratchDirectory&) = delete;
+    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+private:
+    std::filesystem::path home_, dir_;
+};
