@@ -61,6 +61,7 @@ constexpr uint16_t scAlt = 0x8000;
 constexpr uint16_t VK_F1 = 0x70;
 constexpr uint16_t VK_F2 = 0x71;
 constexpr uint16_t VK_F4 = 0x73;
+constexpr uint16_t VK_RETURN = 0x0D;
 
 class TMenuItem : public TComponent {
 public:

@@ -9,10 +9,6 @@
 #include <cstdint>
 #include <functional>
 
-// Key codes beside the contract's VK_F1, VK_F2 and VK_F4; a Win32 source that includes
-// windows.h first removes its macros of these names.
-constexpr uint16_t VK_RETURN = 0x0D;
-
 namespace forms::testing {
 
 // ---- Acting ----
