@@ -27,6 +27,9 @@ int RunMessageLoop(const std::function<void()>& first, int limitMs);
 // Lets messages run until condition holds, for at most limitMs of real time; whether it held.
 bool WaitFor(const std::function<bool()>& condition, int limitMs = 5000);
 
+// Whether the program runs under Wine, which differs from Windows in places a test shows.
+bool UnderWine();
+
 // ---- Reading what the screen shows ----
 struct Bounds {
     int left, top, width, height;

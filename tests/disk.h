@@ -105,9 +105,12 @@ public:
     {
         std::error_code ignored;
         std::filesystem::current_path(home_, ignored);
-        // A test may have made the folder read-only.
+        // A test may have made the folder or a file read-only, which Windows does not delete.
         std::filesystem::permissions(dir_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
                                      ignored);
+        for (const auto& entry : std::filesystem::directory_iterator(dir_, ignored))
+            std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_write,
+                                         std::filesystem::perm_options::add, ignored);
         std::filesystem::remove_all(dir_, ignored);
     }
     ScratchDirectory(const ScratchDirectory&) = delete;

@@ -3,7 +3,6 @@
 
 #include "forms/forms.h"
 
-#define DOCTEST_CONFIG_IMPLEMENT
 #include <doctest.h>
 
 int main(int argc, char** argv)

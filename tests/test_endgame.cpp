@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: MIT
 // The end of a solved game, the name entry and the records table, on the real windows.
-// The cases with another copy holding the file, a read-only file and a full disk fork and
-// use POSIX calls (children.h): they are about the files on Linux.
 
-#include "children.h"
 #include "disk.h"
+#include "faults.h"
 #include "game.h"
 #include "records/timetext.h"
 
 #include <doctest.h>
 
-#include <sys/resource.h>
+#include <filesystem>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -310,7 +310,9 @@ TEST_CASE_FIXTURE(EndGame, "the name box")
         {"Cyrillic and signs", "Ёлка №1 € <b>", "Ёлка №1 € <b>", "\xA8\xEB\xEA\xE0 \xB9" "1 \x88 <b>"},
         {"letters outside the code page", "Zoë 日本😀", "Zo ", "Zo "},
         {"decomposed letters", "Е\u0308ж и\u0306", "Ёж й", "\xA8\xE6 \xE9"},
-        {"controls", String("a\nb\tc\rd") + '\0' + "e\x7f" + "f", "abcdef", "abcdef"},
+        {"controls", "a\nb\tc\rd\x1b" "e\x7f" "f", "abcdef", "abcdef"},
+        // Typed only: text on the Windows clipboard ends at its first NUL.
+        {"a NUL", String("a") + '\0' + "b", "ab", "ab"},
         {"bidirectional overrides", "\u202Eabc\u202C\u2067d\u200F", "abcd", "abcd"},
         {"zero-width and soft hyphen", "a\u200Bb\u200Cc\u200Dd\uFEFFe\u00ADf\u2060g", "abcdefg", "abcdefg"},
         {"21 characters", "АБВГДЕЁЖЗИЙКЛМНОПРСТУ", "АБВГДЕЁЖЗИЙКЛМНОПРСТУ",
@@ -319,7 +321,9 @@ TEST_CASE_FIXTURE(EndGame, "the name box")
         {"22 composed from 44", Repeated("Е\u0308", 22), Repeated("Ё", 21), std::string(21, '\xA8')},
     };
     for (const Case& c : cases)
-        for (bool pasted : {false, true})
+        for (bool pasted : {false, true}) {
+            if (pasted && c.input.find('\0') != String::npos)
+                continue;
             SUBCASE(((pasted ? "pasted " : "typed ") + String(c.name)).c_str())
             {
                 Win(7);
@@ -335,6 +339,7 @@ TEST_CASE_FIXTURE(EndGame, "the name box")
                 CHECK(Mid(bytes, 1, uint8_t(bytes[0])) == c.stored);
                 CHECK(Column(1) == std::vector<String>{c.shown});
             }
+        }
 }
 
 TEST_CASE_FIXTURE(EndGame, "a second win rebuilds the prompt")
@@ -385,8 +390,8 @@ TEST_CASE_FIXTURE(EndGame, "the file held by another copy")
         REQUIRE(game.boxes.size() == size_t(2));
         CHECK(game.boxes[1].text == CannotOpen);
         CHECK(!Form2->Visible());
-        CHECK(ReadFile() == Times({10, 20}));
     }
+    CHECK(ReadFile() == Times({10, 20}));
     // Once the other copy lets go, the same press stores the name.
     Win(5);
     EnterName("Стоп");
@@ -397,20 +402,24 @@ TEST_CASE_FIXTURE(EndGame, "the file held by another copy")
 TEST_CASE_FIXTURE(EndGame, "a read-only file")
 {
     WriteFile(Times({10, 20}));
-    REQUIRE(chmod(RecordsFileName, 0444) == 0);
-    REQUIRE(chmod(".", 0705) == 0);
-    const int status = InChild(
-        [this] {
-            Win(5); // reading the last record still works
-            if (!PromptOpen())
-                return 2;
-            EnterName("Нет");
-            driver::Choose(Form1->N4);
-            const bool reported = game.boxes.size() == 2 && game.boxes[0].text == CannotOpen
-                && game.boxes[1].text == CannotOpen;
-            return reported && !Form2->Visible() ? 0 : 3;
-        },
-        true);
+    std::filesystem::permissions(RecordsFileName, std::filesystem::perms(0444));
+#ifndef _WIN32
+    REQUIRE(chmod(".", 0705) == 0); // nor may the player make files beside it
+#endif
+    if (!ReadOnlyBinds()) {
+        MESSAGE("the player may write a read-only file here (Wine run by root): nothing to show");
+        return;
+    }
+    const int status = AsPlayer([this] {
+        Win(5); // reading the last record still works
+        if (!PromptOpen())
+            return 2;
+        EnterName("Нет");
+        driver::Choose(Form1->N4);
+        const bool reported = game.boxes.size() == 2 && game.boxes[0].text == CannotOpen
+            && game.boxes[1].text == CannotOpen;
+        return reported && !Form2->Visible() ? 0 : 3;
+    });
     CHECK(status == 0);
     CHECK(ReadFile() == Times({10, 20}));
 }
@@ -425,13 +434,9 @@ TEST_CASE_FIXTURE(EndGame, "a failed write is reported")
             const bool fileThere = !file.empty();
             if (fileThere)
                 WriteFile(file);
-            const int status = InChild([this, fileThere] {
-                Win(5);
-                // The file may not grow past its present size.
-                signal(SIGXFSZ, SIG_IGN);
-                const rlim_t size = fileThere ? 2 * RecordSize : 0;
-                const rlimit limit{size, size};
-                setrlimit(RLIMIT_FSIZE, &limit);
+            Win(5);
+            // The file may not grow past its present size.
+            const int status = OnFullDisk(fileThere ? 2 * RecordSize : 0, [this] {
                 EnterName("Полный");
                 const bool reported = game.boxes.size() == 1 && game.boxes[0].text == "Stream write error";
                 return reported && PromptOpen() ? 0 : 4;

@@ -393,7 +393,12 @@ TEST_CASE_FIXTURE(Play, "a flood of clicks stops at the nesting bound")
         return ticks += 5;
     });
     Click(Form1->BitBtn1);
-    CHECK(deepest == MaxMoveDepth);
+    // Wine drops a window message nested deeper than some 64 window procedures, so there the
+    // flood stops short of the bound.
+    if (driver::UnderWine())
+        CHECK((deepest > 1 && deepest < MaxMoveDepth));
+    else
+        CHECK(deepest == MaxMoveDepth);
     CHECK(MoveDepth() == 0);
     CheckBallsOnSlots();
 }

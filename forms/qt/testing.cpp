@@ -61,6 +61,8 @@ int RunMessageLoop(const std::function<void()>& first, int limitMs)
     return QCoreApplication::exec();
 }
 
+bool UnderWine() { return false; }
+
 bool WaitFor(const std::function<bool()>& condition, int limitMs) { return QTest::qWaitFor(condition, limitMs); }
 
 Bounds ShownBounds(const TControl* control)

@@ -22,4 +22,9 @@ set_source_files_properties(${PROJECT_BINARY_DIR}/pictures.rc PROPERTIES OBJECT_
 # Every program made with the layer carries them.
 target_link_libraries(forms INTERFACE $<TARGET_OBJECTS:pictures>)
 
+# The test driver (forms/testing.h): the system's input messages posted to the controls. Only
+# test programs link it.
+add_library(forms_testing STATIC forms/win32/testing.cpp)
+target_link_libraries(forms_testing PUBLIC forms)
+
 add_subdirectory(${PROJECT_SOURCE_DIR}/forms/win32/tests ${PROJECT_BINARY_DIR}/win32-tests)

@@ -1,0 +1,128 @@
+// SPDX-License-Identifier: MIT
+// The records file's stream on Linux: permissions, locks held by another process, and file
+// size limits. The cases fork and use POSIX calls (children.h).
+
+#include "children.h"
+#include "disk.h"
+
+#include <doctest.h>
+
+#include <filesystem>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+const String CannotOpen = "Cannot open file vurma.rek";
+const String CannotCreate = "Cannot create file vurma.rek";
+} // namespace
+
+TEST_CASE_FIXTURE(ScratchDirectory, "read-only folder and file")
+{
+    REQUIRE(chmod(".", 0555) == 0);
+    const int folder = InChild([] {
+        const String m = Raised<EFCreateError>([] { TFileStream file(RecordsFileName, fmCreate); });
+        return m == CannotCreate ? 0 : 1;
+    }, true);
+    CHECK(folder == 0);
+    CHECK(!fs::exists(RecordsFileName));
+
+    REQUIRE(chmod(".", 0755) == 0);
+    WriteFile("keep");
+    REQUIRE(chmod(RecordsFileName, 0444) == 0);
+    const int file = InChild([] {
+        if (Raised<Exception>([] { TFileStream f(RecordsFileName, fmOpenRead | fmShareExclusive); }) != "(nothing raised)")
+            return 1;
+        if (Raised<EFOpenError>([] { TFileStream f(RecordsFileName, fmOpenReadWrite); }) != CannotOpen)
+            return 2;
+        if (Raised<EFCreateError>([] { TFileStream f(RecordsFileName, fmCreate | fmShareExclusive); }) != CannotCreate)
+            return 3;
+        return 0;
+    }, true);
+    CHECK(file == 0);
+    CHECK(ReadFile() == "keep");
+}
+
+TEST_CASE_FIXTURE(ScratchDirectory, "exclusive lock")
+{
+    const std::string records = Bytes(MakeRecord("Ёжик", 42));
+    WriteFile(records);
+    LockHolder other;
+    REQUIRE(other.Holding());
+    CHECK(Raised<EFOpenError>([] { TFileStream f(RecordsFileName, fmOpenReadWrite | fmShareExclusive); }) == CannotOpen);
+    CHECK(Raised<EFCreateError>([] { TFileStream f(RecordsFileName, fmCreate | fmShareExclusive); }) == CannotCreate);
+    CHECK(ReadFile() == records); // the failed create emptied nothing
+
+    other.Release();
+    TFileStream mine(RecordsFileName, fmOpenReadWrite | fmShareExclusive);
+    // A second exclusive open in this same process is refused as well.
+    CHECK(Raised<EFOpenError>([] { TFileStream f(RecordsFileName, fmOpenRead | fmShareExclusive); }) == CannotOpen);
+}
+
+// Two processes at once. Every exclusive open keeps out every other; on a file that both
+// may only read (as on NFS, where an exclusive lock needs a file open for writing) readers
+// share it, and a writer is still kept out.
+TEST_CASE_FIXTURE(ScratchDirectory, "lock matrix")
+{
+    struct Case {
+        const char* name;
+        uint16_t held;
+        uint16_t wanted;
+        bool readOnlyFile;
+        bool granted;
+    };
+    const uint16_t reader = fmOpenRead | fmShareExclusive;
+    const uint16_t writer = fmOpenReadWrite | fmShareExclusive;
+    const Case cases[] = {
+        {"reader, then writer", reader, writer, false, false},
+        {"writer, then reader", writer, reader, false, false},
+        {"writer, then writer", writer, writer, false, false},
+        {"reader, then reader", reader, reader, false, false},
+        {"read-only file: reader, then reader", reader, reader, true, true},
+        {"read-only file: reader, then writer", reader, writer, true, false},
+        {"unlocked reader, then reader", fmOpenRead, reader, false, true},
+    };
+    for (const Case& c : cases)
+        SUBCASE(c.name)
+        {
+            WriteFile(Times({10}));
+            if (c.readOnlyFile)
+                REQUIRE((chmod(".", 0755) == 0 && chmod(RecordsFileName, 0444) == 0));
+            LockHolder other(c.held, c.readOnlyFile);
+            REQUIRE(other.Holding());
+            // Root may write the read-only file: it plays the writer that a reader must keep out.
+            const bool asNobody = c.readOnlyFile && (c.wanted & 0x0003) == fmOpenRead;
+            const uint16_t wanted = c.wanted;
+            const int result = InChild(
+                [wanted] {
+                    const String error = Raised<EFOpenError>([wanted] { TFileStream file(RecordsFileName, wanted); });
+                    return error == "(nothing raised)" ? 0 : error == CannotOpen ? 1 : 2;
+                },
+                asNobody);
+            CHECK(result == (c.granted ? 0 : 1));
+            other.Release();
+            CHECK(InChild([wanted] { TFileStream file(RecordsFileName, wanted); return 0; }, asNobody) == 0);
+        }
+}
+
+TEST_CASE_FIXTURE(ScratchDirectory, "a short write raises")
+{
+    const int result = InChild([] {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{40, 40}; // room for one record and 12 bytes of the next
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return 1;
+        TFileStream file(RecordsFileName, fmCreate);
+        const RecordEntry entry = MakeRecord("Ёжик", 1);
+        file.WriteBuffer(&entry, RecordSize);
+        if (file.Write(&entry, RecordSize) != 12 || file.Write(&entry, RecordSize) != 0)
+            return 2;
+        file.Seek(RecordSize, soFromBeginning);
+        if (Raised<EWriteError>([&] { file.WriteBuffer(&entry, RecordSize); }) != "Stream write error")
+            return 3;
+        return 0;
+    });
+    CHECK(result == 0);
+    CHECK(ReadFile().size() == 40);
+}
