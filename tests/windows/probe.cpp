@@ -1,0 +1,359 @@
+// SPDX-License-Identifier: MIT
+// Plays the shipped program from outside, as a user would, and says what it saw: starts it,
+// waits for its window, deals a game with F2, turns a ring with its button and leaves from
+// the menu. The clock is the caller's to set: the deal checked is the one from calendar time 0.
+// Usage: probe <perekaten.exe> <working folder>, both as Windows paths.
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr DWORD WaitLimitMs = 20000;
+
+// Where each slot's ball stands, its top-left corner in the window's client area. Slot 19
+// of each ring is the other ring's slot 14.
+constexpr POINT LeftRing[20] = {{206, 341}, {167, 354}, {126, 354}, {87, 341}, {54, 317}, {30, 284}, {17, 245},
+                                {17, 204},  {30, 165},  {54, 132},  {87, 108}, {126, 95}, {167, 95}, {206, 108},
+                                {238, 132}, {263, 165}, {276, 204}, {276, 245}, {263, 284}, {237, 317}};
+constexpr POINT RightRing[20] = {{269, 108}, {308, 95},  {349, 95},  {388, 108}, {421, 132}, {445, 165}, {458, 204},
+                                 {458, 245}, {445, 284}, {421, 317}, {388, 341}, {349, 354}, {308, 354}, {269, 341},
+                                 {237, 317}, {212, 284}, {199, 245}, {199, 204}, {212, 165}, {238, 132}};
+
+// The first deal from calendar time 0: the ball on slots 0..18 of each ring. Balls 0..8 are
+// green, 9..18 red, 19..27 yellow and 28..37 blue.
+constexpr int FirstDealLeft[19] = {4, 2, 14, 26, 0, 18, 24, 27, 30, 1, 33, 8, 5, 17, 11, 16, 15, 23, 31};
+constexpr int FirstDealRight[19] = {28, 36, 12, 37, 7, 19, 35, 29, 32, 9, 34, 21, 3, 22, 20, 25, 6, 13, 10};
+
+char ColourOfBall(int ball) { return ball < 9 ? 'G' : ball < 19 ? 'R' : ball < 28 ? 'Y' : 'B'; }
+
+// The colour at the middle of each ball picture.
+struct Reference {
+    char name;
+    int r, g, b;
+};
+constexpr Reference BallColours[] = {{'R', 210, 60, 54}, {'B', 40, 51, 119}, {'Y', 255, 238, 66}, {'G', 80, 188, 125}};
+
+char ColourName(COLORREF c)
+{
+    for (const Reference& ref : BallColours) {
+        const int dr = GetRValue(c) - ref.r, dg = GetGValue(c) - ref.g, db = GetBValue(c) - ref.b;
+        if (dr * dr + dg * dg + db * db < 40 * 40)
+            return ref.name;
+    }
+    return '?';
+}
+
+[[noreturn]] void Fail(const char* step, const std::string& what)
+{
+    std::printf("FAIL %s: %s\n", step, what.c_str());
+    std::fflush(stdout);
+    std::exit(1);
+}
+
+void Say(const std::string& what)
+{
+    std::printf("%s\n", what.c_str());
+    std::fflush(stdout);
+}
+
+bool WaitUntil(const std::function<bool()>& done)
+{
+    for (const ULONGLONG start = GetTickCount64(); GetTickCount64() - start < WaitLimitMs; Sleep(50))
+        if (done())
+            return true;
+    return false;
+}
+
+std::wstring ClassOf(HWND window)
+{
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    return name;
+}
+
+// The window's rectangle in its parent's client area.
+RECT RectInParent(HWND window)
+{
+    RECT r;
+    GetWindowRect(window, &r);
+    MapWindowPoints(HWND_DESKTOP, GetParent(window), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+std::vector<HWND> Children(HWND parent, const wchar_t* className)
+{
+    std::vector<HWND> found;
+    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (ClassOf(child) == className && IsWindowVisible(child))
+            found.push_back(child);
+    return found;
+}
+
+// The program's visible top-level window with the game's title.
+HWND FindGameWindow(DWORD process)
+{
+    struct Search {
+        DWORD process;
+        HWND found;
+    } search{process, nullptr};
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(data);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            wchar_t title[64] = {};
+            GetWindowTextW(window, title, 64);
+            if (owner == s->process && IsWindowVisible(window) && std::wstring(title) == L"Перекатень") {
+                s->found = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        LPARAM(&search));
+    return search.found;
+}
+
+// What the window shows on the screen, read back from the display.
+class Screenshot {
+public:
+    explicit Screenshot(HWND window)
+    {
+        GetClientRect(window, &client_);
+        MapWindowPoints(window, HWND_DESKTOP, reinterpret_cast<POINT*>(&client_), 2);
+        width_ = client_.right - client_.left;
+        height_ = client_.bottom - client_.top;
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), width_, -height_, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        void* bits = nullptr;
+        HDC screen = GetDC(nullptr);
+        HDC memory = CreateCompatibleDC(screen);
+        HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        BitBlt(memory, 0, 0, width_, height_, screen, client_.left, client_.top, SRCCOPY);
+        GdiFlush();
+        const auto* pixels = static_cast<const uint32_t*>(bits);
+        pixels_.assign(pixels, pixels + size_t(width_) * size_t(height_));
+        SelectObject(memory, old);
+        DeleteObject(bitmap);
+        DeleteDC(memory);
+        ReleaseDC(nullptr, screen);
+    }
+
+    // At a point of the client area.
+    COLORREF At(int x, int y) const
+    {
+        if (x < 0 || y < 0 || x >= width_ || y >= height_)
+            return 0;
+        const uint32_t p = pixels_[size_t(y) * size_t(width_) + size_t(x)];
+        return RGB(p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF);
+    }
+
+private:
+    RECT client_;
+    int width_, height_;
+    std::vector<uint32_t> pixels_;
+};
+
+// The balls as the window has them: each ball a child window of 34 x 34 pixels.
+struct Board {
+    std::map<std::pair<int, int>, HWND> ballAt; // by the top-left corner
+    std::string problem;                         // empty when every ball stands on its own slot
+
+    HWND At(POINT slot) const
+    {
+        const auto found = ballAt.find({slot.x, slot.y});
+        return found == ballAt.end() ? nullptr : found->second;
+    }
+};
+
+Board ReadBoard(HWND game)
+{
+    Board board;
+    int balls = 0;
+    for (HWND child : Children(game, L"FormsGraphic")) {
+        const RECT r = RectInParent(child);
+        if (r.right - r.left != 34 || r.bottom - r.top != 34)
+            continue;
+        ++balls;
+        if (!board.ballAt.emplace(std::pair(int(r.left), int(r.top)), child).second)
+            board.problem = "two balls at " + std::to_string(r.left) + "," + std::to_string(r.top);
+    }
+    if (balls != 38)
+        board.problem = std::to_string(balls) + " balls shown, not 38";
+    for (const POINT* ring : {LeftRing, RightRing})
+        for (int k = 0; k < 20 && board.problem.empty(); ++k)
+            if (!board.At(ring[k]))
+                board.problem = "no ball on the slot at " + std::to_string(ring[k].x) + "," + std::to_string(ring[k].y);
+    return board;
+}
+
+// The colours shown on slots 0..18 of each ring, left ring first: "GGR.../BBY...".
+std::string ShownColours(HWND game)
+{
+    const Screenshot shot(game);
+    std::string colours;
+    for (const POINT* ring : {LeftRing, RightRing}) {
+        if (ring == RightRing)
+            colours += '/';
+        for (int k = 0; k < 19; ++k)
+            colours += ColourName(shot.At(ring[k].x + 17, ring[k].y + 17));
+    }
+    return colours;
+}
+
+// Each ball's colour as shown, by its window.
+std::map<HWND, char> ColourOfEachBall(HWND game, const Board& board)
+{
+    const Screenshot shot(game);
+    std::map<HWND, char> colours;
+    for (const auto& [corner, ball] : board.ballAt)
+        colours[ball] = ColourName(shot.At(corner.first + 17, corner.second + 17));
+    return colours;
+}
+
+std::string FirstDealColours()
+{
+    std::string colours;
+    for (int ball : FirstDealLeft)
+        colours += ColourOfBall(ball);
+    colours += '/';
+    for (int ball : FirstDealRight)
+        colours += ColourOfBall(ball);
+    return colours;
+}
+
+// The ring buttons, left to right.
+std::vector<HWND> RingButtons(HWND game)
+{
+    std::vector<HWND> buttons = Children(game, L"Button");
+    std::sort(buttons.begin(), buttons.end(), [](HWND a, HWND b) { return RectInParent(a).left < RectInParent(b).left; });
+    return buttons;
+}
+
+// A key pressed and let go, as the keyboard sends it to the window with the focus.
+void PressKey(HWND window, WPARAM key, bool system = false)
+{
+    const LPARAM scanCode = LPARAM(MapVirtualKeyW(UINT(key), MAPVK_VK_TO_VSC)) << 16;
+    PostMessageW(window, system ? WM_SYSKEYDOWN : WM_KEYDOWN, key, 1 | scanCode);
+    PostMessageW(window, system ? WM_SYSKEYUP : WM_KEYUP, key, 1 | scanCode | LPARAM(3) << 30);
+}
+
+// A menu of the process open on the screen.
+HWND OpenMenu(DWORD process)
+{
+    for (HWND window = FindWindowExW(nullptr, nullptr, L"#32768", nullptr); window;
+         window = FindWindowExW(nullptr, window, L"#32768", nullptr)) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        if (owner == process && IsWindowVisible(window))
+            return window;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: probe <perekaten.exe> <working folder>\n");
+        return 2;
+    }
+    std::printf("the probe's calendar time: %lld\n", static_cast<long long>(std::time(nullptr)));
+
+    STARTUPINFOA startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessA(argv[1], nullptr, nullptr, nullptr, FALSE, 0, nullptr, argv[2], &startup, &process))
+        Fail("start", std::string("cannot start ") + argv[1] + ", error " + std::to_string(GetLastError()));
+    // Whatever happens next, the program does not outlive the probe.
+    HANDLE job = CreateJobObjectW(nullptr, nullptr);
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof(limits));
+    AssignProcessToJobObject(job, process.hProcess);
+
+    // 1. The window.
+    HWND game = nullptr;
+    if (!WaitUntil([&] { return (game = FindGameWindow(process.dwProcessId)) != nullptr; }))
+        Fail("window", "no visible window titled \"Перекатень\"");
+    RECT frame;
+    GetWindowRect(game, &frame);
+    Say("window: \"Перекатень\" at " + std::to_string(frame.left) + "," + std::to_string(frame.top) + ", " +
+        std::to_string(frame.right - frame.left) + " x " + std::to_string(frame.bottom - frame.top));
+
+    // 2. F2 deals the first game.
+    Board board;
+    const std::string solved = "GGGGGGGGGRRRRRRRRRR/YYYYYYYYYBBBBBBBBBB";
+    std::string shown;
+    if (!WaitUntil([&] { return (board = ReadBoard(game)).problem.empty() && (shown = ShownColours(game)) == solved; }))
+        Fail("deal", board.problem.empty() ? "before F2 shown " + shown + ", expected " + solved : board.problem);
+    Say("before F2: " + shown + " (solved)");
+    PressKey(game, VK_F2);
+    const std::string expected = FirstDealColours();
+    if (!WaitUntil([&] { return (board = ReadBoard(game)).problem.empty() && (shown = ShownColours(game)) == expected; }))
+        Fail("deal", board.problem.empty() ? "shown " + shown + ", expected " + expected : board.problem);
+    Say("after F2:  " + shown + " (the first deal)");
+
+    // 3. The third button turns the right ring clockwise: every ball on it one slot on, the
+    // others where they were, and each ball shown in its colour at its place.
+    const std::vector<HWND> buttons = RingButtons(game);
+    if (buttons.size() != 4)
+        Fail("ring", std::to_string(buttons.size()) + " ring buttons, not 4");
+    HWND turn = buttons[2];
+    if (!IsWindowEnabled(turn))
+        Fail("ring", "the ring button is disabled after the deal");
+    const Board before = board;
+    const std::map<HWND, char> colours = ColourOfEachBall(game, board);
+    RECT r;
+    GetClientRect(turn, &r);
+    const LPARAM middle = MAKELPARAM(r.right / 2, r.bottom / 2);
+    PostMessageW(turn, WM_LBUTTONDOWN, MK_LBUTTON, middle);
+    PostMessageW(turn, WM_LBUTTONUP, 0, middle);
+    const auto turned = [&] {
+        board = ReadBoard(game);
+        if (!board.problem.empty())
+            return false;
+        for (int k = 0; k < 20; ++k)
+            if (board.At(RightRing[(k + 1) % 20]) != before.At(RightRing[k]))
+                return false;
+        for (int k = 0; k < 19; ++k)
+            if (k != 14 && board.At(LeftRing[k]) != before.At(LeftRing[k]))
+                return false;
+        return ColourOfEachBall(game, board) == colours;
+    };
+    if (!WaitUntil(turned))
+        Fail("ring", board.problem.empty() ? "the balls did not move one slot on the right ring: " + ShownColours(game)
+                                           : board.problem);
+    Say("after the right ring's clockwise button: " + ShownColours(game));
+
+    // 4. "Выход", the third item of the first menu, "Игра", ends the program. Chosen with the
+    // keys: F10 selects the menu bar, Down opens the first menu on its first item.
+    PressKey(game, VK_F10, true);
+    PressKey(game, VK_DOWN);
+    HWND menu = nullptr;
+    if (!WaitUntil([&] { return (menu = OpenMenu(process.dwProcessId)) != nullptr; }))
+        Fail("exit", "F10 and Down open no menu");
+    GetWindowRect(menu, &r);
+    Say("menu open at " + std::to_string(r.left) + "," + std::to_string(r.top) + ", " +
+        std::to_string(r.right - r.left) + " x " + std::to_string(r.bottom - r.top));
+    PressKey(game, VK_DOWN);
+    PressKey(game, VK_DOWN);
+    PressKey(game, VK_RETURN);
+    if (WaitForSingleObject(process.hProcess, WaitLimitMs) != WAIT_OBJECT_0)
+        Fail("exit", "the program still runs");
+    DWORD code = 1;
+    GetExitCodeProcess(process.hProcess, &code);
+    if (code != 0)
+        Fail("exit", "the program ended with code " + std::to_string(code));
+    Say("the program ended with code 0");
+    return 0;
+}
