@@ -238,6 +238,30 @@ TEST_CASE_FIXTURE(EndGame, "the table screen")
     CHECK(Column(1) == std::vector<String>{"Вика"});
 }
 
+// The file is the same bytes on every platform. These are the bytes the Windows program wrote
+// for three wins: the program writes them for the same wins, and reads them back as they were.
+TEST_CASE_FIXTURE(EndGame, "the records file moves between Linux and Windows")
+{
+    const std::string windows(
+        "\x03\x42\x6f\x62\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x05\x00\x00\x00"
+        "\x0c\xa8\xeb\xea\xe0\x20\xc8\xe2\xe0\xed\xee\xe2\xe0\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x4b\x00\x00\x00"
+        "\x08\xab\xa8\xe6\xbb\x20\xb9\x20\x32\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x4d\x0e\x00\x00",
+        3 * RecordSize);
+    WriteFile(windows);
+    driver::Choose(Form1->N4);
+    CHECK(Column(1) == std::vector<String>{"Bob", "Ёлка Иванова", "«Ёж» № 2"});
+    CHECK(Column(2) == std::vector<String>{"  5 с.", " 1 мин. 15 с.", "1 ч. 1 мин. 1 с."});
+    driver::Click(PanelButton);
+
+    REQUIRE(std::filesystem::remove(RecordsFileName));
+    const std::pair<int, String> wins[] = {{75, "Ёлка Иванова"}, {3661, "«Ёж» № 2"}, {5, "Bob"}};
+    for (const auto& [seconds, name] : wins) {
+        Win(seconds);
+        EnterName(name);
+    }
+    CHECK(Hex(ReadFile()) == Hex(windows));
+}
+
 TEST_CASE_FIXTURE(EndGame, "a damaged name length")
 {
     std::string file = Times({5});
