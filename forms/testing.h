@@ -44,4 +44,9 @@ String ShownText(const TEdit* edit);         // what the box shows, read from th
 // it a new one, so an unchanged value means the period went on undisturbed.
 uintptr_t RunningTimer(const TTimer* timer);
 
+// ---- Pictures ----
+// Saves what the screen shows of a shown window as a BMP file, the frame included where the
+// platform draws one; whether it could.
+bool SaveShown(const TForm* form, const String& fileName);
+
 }

@@ -6,5 +6,5 @@ list(TRANSFORM PEREKATEN_PICTURES PREPEND assets/ OUTPUT_VARIABLE pictures)
 qt_add_resources(assets artwork PREFIX "/" BASE ${PROJECT_SOURCE_DIR} FILES ${pictures})
 
 # The test driver (forms/testing.h): Qt Test's simulated input. Only test programs link it.
-add_library(forms_testing STATIC forms/qt/testing.cpp)
+add_library(forms_testing STATIC forms/qt/testing.cpp forms/qt/snapshot.cpp)
 target_link_libraries(forms_testing PUBLIC forms PRIVATE Qt6::Widgets Qt6::Test)

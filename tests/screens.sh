@@ -1,0 +1,38 @@
+#!/bin/sh
+# SPDX-License-Identifier: MIT
+# Saves each screen of the program as PNG files, from a Linux build on Qt's offscreen platform
+# and from a Windows build under Wine in an X server of its own, to set one beside the other.
+#   tests/screens.sh BUILD OUT       e.g. tests/screens.sh build /tmp/linux
+#                                         tests/screens.sh build-win /tmp/windows
+# Needs netpbm (bmptopnm, pnmtopng); the Windows run makes a Wine prefix in BUILD/screens-wine.
+set -eu
+build=$(cd "$1" && pwd)
+mkdir -p "$2"
+out=$(cd "$2" && pwd)
+cmake --build "$build" --target screens >/dev/null
+# The records file the won game writes goes to a folder of its own.
+run=$(mktemp -d)
+trap 'rm -rf "$run"' EXIT
+cd "$run"
+if [ -f "$build/tests/screens.exe" ]; then
+  export WINEPREFIX="$build/screens-wine" WINEDEBUG=-all
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    timeout 120 /usr/lib/wine/wine64 wineboot -i
+    # Wine's own fonts, for the title bars.
+    mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
+    cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
+    # With no window manager on the display, Wine draws the windows' frames itself.
+    /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null
+    # Its processes end before the program starts on a display of its own.
+    timeout 60 /usr/lib/wine/wineserver -w
+  fi
+  timeout 120 xvfb-run -a -s "-screen 0 1024x768x24" /usr/lib/wine/wine64 "$build/tests/screens.exe" "Z:$out"
+else
+  QT_QPA_PLATFORM=offscreen timeout 60 "$build/tests/screens" "$out" 2>/dev/null
+fi
+cd "$out"
+for bmp in *.bmp; do
+  bmptopnm "$bmp" 2>/dev/null | pnmtopng > "${bmp%.bmp}.png"
+  rm "$bmp"
+done
+ls "$out"
