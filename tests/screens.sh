@@ -6,6 +6,7 @@
 #                                         tests/screens.sh build-win /tmp/windows
 # Needs netpbm (bmptopnm, pnmtopng); the Windows run makes a Wine prefix in BUILD/screens-wine.
 set -eu
+here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "$1" && pwd)
 mkdir -p "$2"
 out=$(cd "$2" && pwd)
@@ -15,18 +16,8 @@ run=$(mktemp -d)
 trap 'rm -rf "$run"' EXIT
 cd "$run"
 if [ -f "$build/tests/screens.exe" ]; then
-  export WINEPREFIX="$build/screens-wine" WINEDEBUG=-all
-  if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    timeout 120 /usr/lib/wine/wine64 wineboot -i
-    # Wine's own fonts, for the title bars.
-    mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
-    cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
-    # With no window manager on the display, Wine draws the windows' frames itself.
-    /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null
-    # Its processes end before the program starts on a display of its own.
-    timeout 60 /usr/lib/wine/wineserver -w
-  fi
-  timeout 120 xvfb-run -a -s "-screen 0 1024x768x24" /usr/lib/wine/wine64 "$build/tests/screens.exe" "Z:$out"
+  WINEPREFIX="$build/screens-wine" timeout 120 "$here/wine.sh" /usr/lib/wine/wine64 \
+    "$build/tests/screens.exe" "Z:$out"
 else
   QT_QPA_PLATFORM=offscreen timeout 60 "$build/tests/screens" "$out" 2>/dev/null
 fi

@@ -1,7 +1,8 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 # The shipped Windows program, played from outside under Wine in the X server this runs in
-# (xvfb-run): probe.exe starts it, deals with F2, turns a ring and leaves by the menu.
+# (tests/wine.sh, which made the prefix with the real clock): probe.exe starts it, deals with
+# F2, turns a ring and leaves by the menu.
 # The programs' clock is frozen at 1970-01-01 00:00:00 UTC by libfaketime, so the deal is
 # the one from calendar time 0.
 # Usage: program.sh <wine> <faketime> <probe.exe> <perekaten.exe>, with WINEPREFIX set to a
@@ -12,12 +13,6 @@ wine=$1 faketime=$2 probe=$3 game=$4
 server=$(dirname "$wine")/wineserver
 export WINEDEBUG=-all
 
-# A new prefix is made with the real clock, and given Wine's fonts for the title bar.
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  timeout 120 "$wine" wineboot -i
-  mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
-  cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
-fi
 # Nothing of the prefix is left running, so the wineserver the probe starts has the frozen clock too.
 timeout 30 "$server" -k 2>/dev/null || true
 
