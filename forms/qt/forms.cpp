@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "forms/forms.h"
+#include "forms/services.h"
 
 #include "forms/qt/qt.h"
 

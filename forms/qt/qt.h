@@ -23,5 +23,4 @@ QIcon PictureIcon(const TPicture& picture); // see-through, with its twin for sc
 // Drawn from the picture's twin with twice the pixels on a display with more pixels to the point.
 void DrawPicture(QPainter& painter, const TPicture& picture, const QRect& target, bool transparent);
 void DrawMetafile(QPainter& painter, const Metafile& metafile, const QRectF& target); // mapped onto target
-bool TickCountReplaced(); // by a test, through seams::SetTickSource
 }

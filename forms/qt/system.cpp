@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "forms/system.h"
-
 #include "forms/codepage.h"
+#include "forms/services.h"
 
 #include "forms/qt/qt.h"
 
@@ -9,13 +8,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include <ctime>
-
 namespace {
-seams::MessageBoxHandler messageBoxHandler;
-std::function<uint32_t()> tickSource;
-std::function<uint32_t()> calendarTimeSource;
-
 QMessageBox::Icon IconOf(unsigned flags)
 {
     switch (flags & 0x00F0) {
@@ -26,11 +19,8 @@ QMessageBox::Icon IconOf(unsigned flags)
 }
 } // namespace
 
-int MessageBoxA(HWND, const String& text, const String& caption, unsigned flags)
+int forms::ShowMessageBox(const String& text, const String& caption, unsigned flags)
 {
-    if (messageBoxHandler)
-        return messageBoxHandler(text, caption, flags);
-
     QMessageBox box(IconOf(flags), QString::fromStdString(caption), QString::fromStdString(text));
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
@@ -52,27 +42,10 @@ int MessageBoxA(HWND, const String& text, const String& caption, unsigned flags)
     return box.clickedButton() == yes ? IDYES : IDNO;
 }
 
-uint32_t GetTickCount()
+uint32_t forms::SystemTickCount()
 {
-    if (tickSource)
-        return tickSource();
     static QElapsedTimer clock = [] { QElapsedTimer t; t.start(); return t; }();
     return uint32_t(clock.elapsed());
-}
-
-bool forms::TickCountReplaced() { return bool(tickSource); }
-
-uint32_t CalendarTime()
-{
-    if (calendarTimeSource)
-        return calendarTimeSource();
-    return uint32_t(std::time(nullptr));
-}
-
-namespace seams {
-void SetMessageBoxHandler(MessageBoxHandler handler) { messageBoxHandler = std::move(handler); }
-void SetTickSource(std::function<uint32_t()> source) { tickSource = std::move(source); }
-void SetCalendarTimeSource(std::function<uint32_t()> source) { calendarTimeSource = std::move(source); }
 }
 
 std::u32string forms::Composed(const std::u32string& text)

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "forms/forms.h"
+#include "forms/services.h"
 
 #include "forms/win32/win32.h"
 

@@ -2,14 +2,9 @@
 #include "forms/win32/win32.h"
 
 #include "forms/codepage.h"
-
-#include <ctime>
+#include "forms/services.h"
 
 namespace {
-seams::MessageBoxHandler messageBoxHandler;
-std::function<uint32_t()> tickSource;
-std::function<uint32_t()> calendarTimeSource;
-
 thread_local HHOOK boxHook; // while this thread's box is being opened
 
 // Names the box's buttons in Russian (or "OK") on every Windows, whatever its own language:
@@ -32,11 +27,8 @@ LRESULT CALLBACK NameButtons(int code, WPARAM wParam, LPARAM lParam)
 }
 } // namespace
 
-int MessageBoxA(HWND, const String& text, const String& caption, unsigned flags)
+int forms::ShowMessageBox(const String& text, const String& caption, unsigned flags)
 {
-    if (messageBoxHandler)
-        return messageBoxHandler(text, caption, flags);
-
     boxHook = SetWindowsHookExW(WH_CBT, NameButtons, nullptr, GetCurrentThreadId());
     // No owner and task-modal: every window of the program is disabled while the box is open.
     // The first button, "Да", is the default.
@@ -53,27 +45,7 @@ int MessageBoxA(HWND, const String& text, const String& caption, unsigned flags)
     return answer;
 }
 
-uint32_t GetTickCount()
-{
-    if (tickSource)
-        return tickSource();
-    return uint32_t(GetTickCount64());
-}
-
-bool forms::TickCountReplaced() { return bool(tickSource); }
-
-uint32_t CalendarTime()
-{
-    if (calendarTimeSource)
-        return calendarTimeSource();
-    return uint32_t(std::time(nullptr));
-}
-
-namespace seams {
-void SetMessageBoxHandler(MessageBoxHandler handler) { messageBoxHandler = std::move(handler); }
-void SetTickSource(std::function<uint32_t()> source) { tickSource = std::move(source); }
-void SetCalendarTimeSource(std::function<uint32_t()> source) { calendarTimeSource = std::move(source); }
-}
+uint32_t forms::SystemTickCount() { return uint32_t(GetTickCount64()); }
 
 std::wstring forms::Wide(const String& text)
 {

@@ -36,7 +36,6 @@
 namespace forms {
 std::wstring Wide(const String& text);               // UTF-8 to UTF-16
 String Narrow(const wchar_t* text, int length = -1); // UTF-16 to UTF-8; -1: up to the NUL
-bool TickCountReplaced();                            // by a test, through seams::SetTickSource
 }
 
 // Shared by the backend's own sources.

@@ -4,6 +4,7 @@
 
 #include "forms/win32/win32.h" // first: before doctest, which includes windows.h itself
 #include "forms/codepage.h"
+#include "forms/services.h"
 
 #define DOCTEST_CONFIG_IMPLEMENT_WITH_MAIN
 #include <doctest.h>

@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: MIT
+// The grid's rows, columns and cells, the same on every backend; each backend draws them
+// (GridWidget) and is told of a change (Changed).
+#include "forms/grid.h"
+
+void TStringGrid::SetRowCount(int value)
+{
+    rowHeights_.resize(size_t(value), defaultRowHeight_);
+    cells_.resize(size_t(value), std::vector<String>(colWidths_.size()));
+    Changed();
+}
+
+void TStringGrid::SetColCount(int value)
+{
+    colWidths_.resize(size_t(value), defaultColWidth_);
+    for (auto& row : cells_)
+        row.resize(size_t(value));
+    Changed();
+}
+
+void TStringGrid::SetFixedRows(int value) { fixedRows_ = value; Changed(); }
+void TStringGrid::SetFixedCols(int value) { fixedCols_ = value; Changed(); }
+
+String TStringGrid::Cells(int col, int row) const { return cells_.at(size_t(row)).at(size_t(col)); }
+
+void TStringGrid::SetCells(int col, int row, const String& value)
+{
+    cells_.at(size_t(row)).at(size_t(col)) = value;
+    Changed();
+}
+
+void TStringGrid::SetDefaultRowHeight(int value)
+{
+    defaultRowHeight_ = value;
+    std::fill(rowHeights_.begin(), rowHeights_.end(), value);
+    Changed();
+}
+
+void TStringGrid::SetRowHeights(int row, int value)
+{
+    rowHeights_.at(size_t(row)) = value;
+    Changed();
+}
+
+void TStringGrid::SetColWidths(int col, int value)
+{
+    colWidths_.at(size_t(col)) = value;
+    Changed();
+}
+
+void TStringGrid::SetOptions(TGridOptions value) { options_ = value; Changed(); }
+void TStringGrid::SetCtl3D(bool value) { ctl3D_ = value; Changed(); }
