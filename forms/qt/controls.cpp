@@ -177,13 +177,6 @@ void TPicture::LoadFromResource(const String& name)
         OnChange();
 }
 
-void TPicture::Assign(const TPicture* source)
-{
-    data_ = source ? source->data_ : nullptr;
-    if (OnChange)
-        OnChange();
-}
-
 bool TPicture::Empty() const { return !data_ || (data_->raster.pixmap.isNull() && data_->metafile.isEmpty()); }
 bool TPicture::IsMetafile() const { return data_ && !data_->metafile.isEmpty(); }
 
@@ -277,20 +270,6 @@ TControl::~TControl()
         QObject::disconnect(watch_->destroyed);
         delete widget;
     }
-}
-
-void TControl::SetLeft(int value) { left_ = value; ApplyBounds(); }
-void TControl::SetTop(int value) { top_ = value; ApplyBounds(); }
-void TControl::SetWidth(int value) { width_ = value; ApplyBounds(); }
-void TControl::SetHeight(int value) { height_ = value; ApplyBounds(); }
-
-void TControl::SetBounds(int left, int top, int width, int height)
-{
-    left_ = left;
-    top_ = top;
-    width_ = width;
-    height_ = height;
-    ApplyBounds();
 }
 
 void TControl::ApplyBounds()
@@ -523,35 +502,11 @@ String TLabel::DisplayedText() const
     return Font()->Name() == "Symbol" ? SymbolText(caption_) : caption_;
 }
 
-void TLabel::SetCaption(const String& value)
-{
-    caption_ = value;
-    Refresh();
-}
-
-void TLabel::SetAutoSize(bool value)
-{
-    autoSize_ = value;
-    Refresh();
-}
-
-void TLabel::SetWordWrap(bool value)
-{
-    wordWrap_ = value;
-    Refresh();
-}
-
 void TLabel::SetTransparent(bool value)
 {
     transparent_ = value;
     if (widget_)
         widget_->setAutoFillBackground(!value);
-}
-
-void TLabel::FontChanged()
-{
-    TControl::FontChanged();
-    Refresh();
 }
 
 void TLabel::Refresh()
@@ -614,12 +569,6 @@ void TButton::SetCaption(const String& value)
     caption_ = value;
     if (widget_)
         static_cast<QPushButton*>(widget_)->setText(Text(value));
-}
-
-void TButton::Click()
-{
-    if (OnClick)
-        OnClick(this);
 }
 
 TBitBtn::TBitBtn(TComponent* AOwner) : TButton(AOwner)
@@ -697,12 +646,6 @@ void TEdit::SetMaxLength(int value)
         static_cast<AnsiValidator*>(const_cast<QValidator*>(static_cast<QLineEdit*>(widget_)->validator()))->maxLength = value;
 }
 
-void TEdit::SetAutoSize(bool value)
-{
-    autoSize_ = value;
-    FontChanged();
-}
-
 void TEdit::FontChanged()
 {
     TControl::FontChanged();
@@ -734,14 +677,6 @@ TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner), timer_(new QTimer)
 }
 
 TTimer::~TTimer() { delete timer_; }
-
-void TTimer::SetEnabled(bool value)
-{
-    if (value == enabled_)
-        return;
-    enabled_ = value;
-    Update();
-}
 
 void TTimer::SetInterval(uint32_t value)
 {

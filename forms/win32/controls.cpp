@@ -245,13 +245,6 @@ void TPicture::LoadFromResource(const String& name)
         OnChange();
 }
 
-void TPicture::Assign(const TPicture* source)
-{
-    data_ = source ? source->data_ : nullptr;
-    if (OnChange)
-        OnChange();
-}
-
 bool TPicture::Empty() const { return !data_ || (!data_->raster.image.handle && data_->metafile.isEmpty()); }
 bool TPicture::IsMetafile() const { return data_ && !data_->metafile.isEmpty(); }
 
@@ -831,20 +824,6 @@ TControl::~TControl()
     }
 }
 
-void TControl::SetLeft(int value) { left_ = value; ApplyBounds(); }
-void TControl::SetTop(int value) { top_ = value; ApplyBounds(); }
-void TControl::SetWidth(int value) { width_ = value; ApplyBounds(); }
-void TControl::SetHeight(int value) { height_ = value; ApplyBounds(); }
-
-void TControl::SetBounds(int left, int top, int width, int height)
-{
-    left_ = left;
-    top_ = top;
-    width_ = width;
-    height_ = height;
-    ApplyBounds();
-}
-
 void TControl::ApplyBounds()
 {
     if (!widget_)
@@ -992,34 +971,10 @@ String TLabel::DisplayedText() const
     return forms::ToUtf8(shown);
 }
 
-void TLabel::SetCaption(const String& value)
-{
-    caption_ = value;
-    Refresh();
-}
-
-void TLabel::SetAutoSize(bool value)
-{
-    autoSize_ = value;
-    Refresh();
-}
-
-void TLabel::SetWordWrap(bool value)
-{
-    wordWrap_ = value;
-    Refresh();
-}
-
 void TLabel::SetTransparent(bool value)
 {
     transparent_ = value;
     Redraw(widget_);
-}
-
-void TLabel::FontChanged()
-{
-    TControl::FontChanged();
-    Refresh();
 }
 
 void TLabel::Refresh()
@@ -1052,12 +1007,6 @@ void TButton::SetCaption(const String& value)
     caption_ = value;
     if (widget_)
         SetWindowTextW(widget_, forms::Wide(value).c_str());
-}
-
-void TButton::Click()
-{
-    if (OnClick)
-        OnClick(this);
 }
 
 TBitBtn::TBitBtn(TComponent* AOwner) : TButton(AOwner)
@@ -1095,12 +1044,6 @@ void TEdit::SetMaxLength(int value)
 {
     if (widget_)
         SendMessageW(widget_, EM_SETLIMITTEXT, WPARAM(std::max(value, 0)), 0); // 0: the system's largest
-}
-
-void TEdit::SetAutoSize(bool value)
-{
-    autoSize_ = value;
-    FontChanged();
 }
 
 void TEdit::FontChanged()
@@ -1159,14 +1102,6 @@ TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner), timer_(0)
 TTimer::~TTimer()
 {
     enabled_ = false;
-    Update();
-}
-
-void TTimer::SetEnabled(bool value)
-{
-    if (value == enabled_)
-        return;
-    enabled_ = value;
     Update();
 }
 
