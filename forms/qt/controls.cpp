@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "forms/controls.h"
 
+#include "forms/codepage.h"
 #include "forms/forms.h"
 #include "forms/qt/qt.h"
 
@@ -452,41 +453,6 @@ void TBevel::SetStyle(TBevelStyle value)
 
 // ---- TLabel ----
 
-namespace {
-
-// The Symbol font's encoding, bytes 0x20..0xFF, as Unicode; 0 where it has no character.
-constexpr char16_t SymbolEncoding[224] = {
-    u' ', u'!', u'∀', u'#', u'∃', u'%', u'&', u'∋', u'(', u')', u'∗', u'+', u',', u'−', u'.', u'/',
-    u'0', u'1', u'2', u'3', u'4', u'5', u'6', u'7', u'8', u'9', u':', u';', u'<', u'=', u'>', u'?',
-    u'≅', u'Α', u'Β', u'Χ', u'Δ', u'Ε', u'Φ', u'Γ', u'Η', u'Ι', u'ϑ', u'Κ', u'Λ', u'Μ', u'Ν', u'Ο',
-    u'Π', u'Θ', u'Ρ', u'Σ', u'Τ', u'Υ', u'ς', u'Ω', u'Ξ', u'Ψ', u'Ζ', u'[', u'∴', u']', u'⊥', u'_',
-    u'‾', u'α', u'β', u'χ', u'δ', u'ε', u'φ', u'γ', u'η', u'ι', u'ϕ', u'κ', u'λ', u'μ', u'ν', u'ο',
-    u'π', u'θ', u'ρ', u'σ', u'τ', u'υ', u'ϖ', u'ω', u'ξ', u'ψ', u'ζ', u'{', u'|', u'}', u'∼', 0,
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    u'€', u'ϒ', u'′', u'≤', u'⁄', u'∞', u'ƒ', u'♣', u'♦', u'♥', u'♠', u'↔', u'←', u'↑', u'→', u'↓',
-    u'°', u'±', u'″', u'≥', u'×', u'∝', u'∂', u'•', u'÷', u'≠', u'≡', u'≈', u'…', u'⏐', u'⎯', u'↵',
-    u'ℵ', u'ℑ', u'ℜ', u'℘', u'⊗', u'⊕', u'∅', u'∩', u'∪', u'⊃', u'⊇', u'⊄', u'⊂', u'⊆', u'∈', u'∉',
-    u'∠', u'∇', u'®', u'©', u'™', u'∏', u'√', u'⋅', u'¬', u'∧', u'∨', u'⇔', u'⇐', u'⇑', u'⇒', u'⇓',
-    u'◊', u'〈', u'®', u'©', u'™', u'∑', u'⎛', u'⎜', u'⎝', u'⎡', u'⎢', u'⎣', u'⎧', u'⎨', u'⎩', u'⎪',
-    0, u'〉', u'∫', u'⌠', u'⎮', u'⌡', u'⎞', u'⎟', u'⎠', u'⎤', u'⎥', u'⎦', u'⎫', u'⎬', u'⎭', 0,
-};
-
-String SymbolText(const String& text)
-{
-    QString shown;
-    for (unsigned char byte : AnsiFromUtf8(text)) {
-        const char16_t c = byte >= 0x20 ? SymbolEncoding[byte - 0x20] : 0;
-        if (c)
-            shown += QChar(c);
-        else if (byte == '\n')
-            shown += QChar(u'\n');
-    }
-    return shown.toStdString();
-}
-
-} // namespace
-
 TLabel::TLabel(TComponent* AOwner) : TControl(AOwner, new QLabel)
 {
     auto* label = static_cast<QLabel*>(widget_);
@@ -499,7 +465,7 @@ TLabel::TLabel(TComponent* AOwner) : TControl(AOwner, new QLabel)
 
 String TLabel::DisplayedText() const
 {
-    return Font()->Name() == "Symbol" ? SymbolText(caption_) : caption_;
+    return Font()->Name() == "Symbol" ? forms::SymbolText(caption_) : caption_;
 }
 
 void TLabel::SetTransparent(bool value)

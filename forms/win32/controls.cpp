@@ -358,29 +358,7 @@ void Line(HDC dc, int x0, int y0, int x1, int y1) // both ends drawn
     LineTo(dc, x1 + (x1 > x0), y1 + (y1 > y0));
 }
 
-} // namespace
-
 // A label's text in the Symbol font: its Windows-1251 bytes, drawn as that font's characters.
-namespace {
-
-// The Symbol font's encoding, bytes 0x20..0xFF, as Unicode; 0 where it has no character.
-constexpr char16_t SymbolEncoding[224] = {
-    u' ', u'!', u'∀', u'#', u'∃', u'%', u'&', u'∋', u'(', u')', u'∗', u'+', u',', u'−', u'.', u'/',
-    u'0', u'1', u'2', u'3', u'4', u'5', u'6', u'7', u'8', u'9', u':', u';', u'<', u'=', u'>', u'?',
-    u'≅', u'Α', u'Β', u'Χ', u'Δ', u'Ε', u'Φ', u'Γ', u'Η', u'Ι', u'ϑ', u'Κ', u'Λ', u'Μ', u'Ν', u'Ο',
-    u'Π', u'Θ', u'Ρ', u'Σ', u'Τ', u'Υ', u'ς', u'Ω', u'Ξ', u'Ψ', u'Ζ', u'[', u'∴', u']', u'⊥', u'_',
-    u'‾', u'α', u'β', u'χ', u'δ', u'ε', u'φ', u'γ', u'η', u'ι', u'ϕ', u'κ', u'λ', u'μ', u'ν', u'ο',
-    u'π', u'θ', u'ρ', u'σ', u'τ', u'υ', u'ϖ', u'ω', u'ξ', u'ψ', u'ζ', u'{', u'|', u'}', u'∼', 0,
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    u'€', u'ϒ', u'′', u'≤', u'⁄', u'∞', u'ƒ', u'♣', u'♦', u'♥', u'♠', u'↔', u'←', u'↑', u'→', u'↓',
-    u'°', u'±', u'″', u'≥', u'×', u'∝', u'∂', u'•', u'÷', u'≠', u'≡', u'≈', u'…', u'⏐', u'⎯', u'↵',
-    u'ℵ', u'ℑ', u'ℜ', u'℘', u'⊗', u'⊕', u'∅', u'∩', u'∪', u'⊃', u'⊇', u'⊄', u'⊂', u'⊆', u'∈', u'∉',
-    u'∠', u'∇', u'®', u'©', u'™', u'∏', u'√', u'⋅', u'¬', u'∧', u'∨', u'⇔', u'⇐', u'⇑', u'⇒', u'⇓',
-    u'◊', u'〈', u'®', u'©', u'™', u'∑', u'⎛', u'⎜', u'⎝', u'⎡', u'⎢', u'⎣', u'⎧', u'⎨', u'⎩', u'⎪',
-    0, u'〉', u'∫', u'⌠', u'⎮', u'⌡', u'⎞', u'⎟', u'⎠', u'⎤', u'⎥', u'⎦', u'⎫', u'⎬', u'⎭', 0,
-};
-
 bool IsSymbol(const TLabel& label) { return label.Font()->Name() == "Symbol"; }
 
 // Draws, or with DT_CALCRECT measures, the label's text.
@@ -960,15 +938,7 @@ TLabel::TLabel(TComponent* AOwner) : TControl(AOwner, forms::NewControlWindow(fo
 
 String TLabel::DisplayedText() const
 {
-    if (!IsSymbol(*this))
-        return caption_;
-    std::u32string shown;
-    for (unsigned char b : AnsiFromUtf8(caption_)) {
-        const char32_t c = b >= 0x20 ? SymbolEncoding[b - 0x20] : 0;
-        if (c || b == '\n')
-            shown += c ? c : U'\n';
-    }
-    return forms::ToUtf8(shown);
+    return IsSymbol(*this) ? forms::SymbolText(caption_) : caption_;
 }
 
 void TLabel::SetTransparent(bool value)
