@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Files on POSIX: plain descriptors, whole-file locks for exclusive sharing.
 
-#include "forms/system.h"
+#include "forms/services.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -9,32 +9,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-std::function<bool(const char*)> fileStepHook;
-
-// Tells the test's hook of a step taken, which may turn its success into a failure.
-bool Step(const char* step, bool ok)
-{
-    return fileStepHook ? fileStepHook(step) && ok : ok;
-}
-} // namespace
-
-namespace seams {
-void SetFileStepHook(std::function<bool(const char* step)> hook) { fileStepHook = std::move(hook); }
-}
-
 bool FileExists(const String& fileName)
 {
     struct stat st;
     const bool exists = stat(fileName.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-    Step("exists", true);
+    forms::FileStep("exists", true);
     return exists;
 }
 
 bool DeleteFile(const String& fileName)
 {
     const bool deleted = unlink(fileName.c_str()) == 0;
-    Step("delete", true);
+    forms::FileStep("delete", true);
     return deleted;
 }
 
@@ -129,7 +115,7 @@ TFileStream::TFileStream(const String& fileName, uint16_t mode) : fileName_(file
     }
     // Emptying after the lock means a file another copy holds is never touched.
     if (ok && create)
-        ok = Step("truncate", ftruncate(fd_, 0) == 0);
+        ok = forms::FileStep("truncate", ftruncate(fd_, 0) == 0);
     if (!ok) {
         if (lockFd_ >= 0)
             close(lockFd_);
@@ -163,7 +149,7 @@ int64_t TFileStream::Size() const
 
 void TFileStream::SetSize(int64_t size)
 {
-    if (!Step("truncate", ftruncate(fd_, size) == 0))
+    if (!forms::FileStep("truncate", ftruncate(fd_, size) == 0))
         throw EWriteError("Stream write error");
 }
 
@@ -194,24 +180,12 @@ int32_t TFileStream::Write(const void* buffer, int32_t count)
             break;
         done += static_cast<int32_t>(n);
     }
-    return Step("write", true) ? done : 0;
-}
-
-void TFileStream::ReadBuffer(void* buffer, int32_t count)
-{
-    if (Read(buffer, count) != count)
-        throw EReadError("Stream read error");
-}
-
-void TFileStream::WriteBuffer(const void* buffer, int32_t count)
-{
-    if (Write(buffer, count) != count)
-        throw EWriteError("Stream write error");
+    return forms::FileStep("write", true) ? done : 0;
 }
 
 void TFileStream::Flush()
 {
-    if (!Step("flush", fsync(fd_) == 0 && FlushFolder(fileName_)))
+    if (!forms::FileStep("flush", fsync(fd_) == 0 && FlushFolder(fileName_)))
         throw EWriteError("Stream write error");
 }
 
@@ -226,7 +200,7 @@ bool TFileStream::Rename(const String& newName)
             unlink(fileName_.c_str());
     }
     const int error = errno;
-    Step("rename", true); // a rename happens whole or not at all: no failure to pretend
+    forms::FileStep("rename", true); // a rename happens whole or not at all: no failure to pretend
     if (rc != 0) {
         if (error == EEXIST)
             return false;

@@ -147,18 +147,6 @@ void TForm::SetTop(int value)
     widget_->move(Left(), Top());
 }
 
-void TForm::Close()
-{
-    TCloseAction action = caHide;
-    if (OnClose)
-        OnClose(this, action);
-    if (action == caNone)
-        return;
-    SetVisible(false);
-    if (Application && Application->MainForm() == this)
-        Application->Terminate();
-}
-
 void TForm::SetFocus()
 {
     widget_->activateWindow();

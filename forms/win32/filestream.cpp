@@ -4,17 +4,11 @@
 
 #include "forms/win32/win32.h"
 
+#include "forms/services.h"
+
 #include <vector>
 
 namespace {
-std::function<bool(const char*)> fileStepHook;
-
-// Tells the test's hook of a step taken, which may turn its success into a failure.
-bool Step(const char* step, bool ok)
-{
-    return fileStepHook ? fileStepHook(step) && ok : ok;
-}
-
 // A stream that may write may also be renamed while open (DELETE); one that may only read
 // asks for no more, so that it opens wherever the file can be read.
 DWORD AccessOf(uint16_t mode)
@@ -39,22 +33,18 @@ DWORD SharingOf(uint16_t mode)
 }
 } // namespace
 
-namespace seams {
-void SetFileStepHook(std::function<bool(const char* step)> hook) { fileStepHook = std::move(hook); }
-}
-
 bool FileExists(const String& fileName)
 {
     const DWORD attributes = GetFileAttributesW(forms::Wide(fileName).c_str());
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-    Step("exists", true);
+    forms::FileStep("exists", true);
     return exists;
 }
 
 bool DeleteFile(const String& fileName)
 {
     const bool deleted = DeleteFileW(forms::Wide(fileName).c_str());
-    Step("delete", true);
+    forms::FileStep("delete", true);
     return deleted;
 }
 
@@ -66,7 +56,7 @@ TFileStream::TFileStream(const String& fileName, uint16_t mode) : fileName_(file
                       create ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     bool ok = fd_ != INVALID_HANDLE_VALUE && GetFileType(fd_) == FILE_TYPE_DISK; // not a device
     if (ok && create)
-        ok = Step("truncate", SetEndOfFile(fd_));
+        ok = forms::FileStep("truncate", SetEndOfFile(fd_));
     if (!ok) {
         if (fd_ != INVALID_HANDLE_VALUE)
             CloseHandle(fd_);
@@ -103,7 +93,7 @@ void TFileStream::SetSize(int64_t size)
     const bool ok = position >= 0 && size >= 0 && Seek(size, soFromBeginning) == size && SetEndOfFile(fd_);
     if (position >= 0)
         Seek(position, soFromBeginning);
-    if (!Step("truncate", ok))
+    if (!forms::FileStep("truncate", ok))
         throw EWriteError("Stream write error");
 }
 
@@ -130,25 +120,13 @@ int32_t TFileStream::Write(const void* buffer, int32_t count)
             break; // disk full, ...: report what was written
         done += int32_t(n);
     }
-    return Step("write", true) ? done : 0;
-}
-
-void TFileStream::ReadBuffer(void* buffer, int32_t count)
-{
-    if (Read(buffer, count) != count)
-        throw EReadError("Stream read error");
-}
-
-void TFileStream::WriteBuffer(const void* buffer, int32_t count)
-{
-    if (Write(buffer, count) != count)
-        throw EWriteError("Stream write error");
+    return forms::FileStep("write", true) ? done : 0;
 }
 
 void TFileStream::Flush()
 {
     // On NTFS this also commits the log that holds the file's name in its folder.
-    if (!Step("flush", FlushFileBuffers(fd_)))
+    if (!forms::FileStep("flush", FlushFileBuffers(fd_)))
         throw EWriteError("Stream write error");
 }
 
@@ -172,7 +150,7 @@ bool TFileStream::Rename(const String& newName)
         ok = SetFileInformationByHandle(fd_, FileRenameInfo, info, DWORD(buffer.size()));
     }
     const DWORD error = GetLastError();
-    Step("rename", true); // a rename happens whole or not at all: no failure to pretend
+    forms::FileStep("rename", true); // a rename happens whole or not at all: no failure to pretend
     if (!ok) {
         if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
             return false;

@@ -355,18 +355,6 @@ void TForm::SetTop(int value)
     SetWindowPos(widget_, nullptr, Left(), Top(), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void TForm::Close()
-{
-    TCloseAction action = caHide;
-    if (OnClose)
-        OnClose(this, action);
-    if (action == caNone)
-        return;
-    SetVisible(false);
-    if (Application && Application->MainForm() == this)
-        Application->Terminate();
-}
-
 // The window active, with the keyboard's focus on itself rather than on one of its controls.
 void TForm::SetFocus()
 {
