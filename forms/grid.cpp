@@ -50,3 +50,21 @@ void TStringGrid::SetColWidths(int col, int value)
 
 void TStringGrid::SetOptions(TGridOptions value) { options_ = value; Changed(); }
 void TStringGrid::SetCtl3D(bool value) { ctl3D_ = value; Changed(); }
+
+void TStringGrid::ForEachCell(const std::function<void(const Cell&)>& draw) const
+{
+    int y = Border();
+    for (int row = 0; row < RowCount(); ++row) {
+        const int h = rowHeights_[size_t(row)];
+        int x = Border();
+        for (int col = 0; col < ColCount(); ++col) {
+            const int w = colWidths_[size_t(col)];
+            const bool fixed = row < fixedRows_ || col < fixedCols_;
+            const bool vertLine = fixed ? options_ & goFixedVertLine : options_ & goVertLine;
+            const bool horzLine = fixed ? options_ & goFixedHorzLine : options_ & goHorzLine;
+            draw({x, y, w, h, fixed, vertLine, horzLine, cells_[size_t(row)][size_t(col)]});
+            x += w + 1;
+        }
+        y += h + 1;
+    }
+}

@@ -46,6 +46,15 @@ public:
 
 private:
     friend class GridWidget;
+    // A cell as drawn: its place, inside the border, and which of its lines show. Each line
+    // takes the pixel after the cell, both ends included.
+    struct Cell {
+        int x, y, width, height;
+        bool fixed, vertLine, horzLine;
+        const String& text;
+    };
+    int Border() const { return ctl3D_ ? 2 : 1; } // flat: one pixel; raised: a sunken two-pixel edge
+    void ForEachCell(const std::function<void(const Cell&)>& draw) const;
     void Changed();
     std::vector<int> rowHeights_;
     std::vector<int> colWidths_;

@@ -5,12 +5,29 @@
 
 #include "forms/qt/qt.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QTimer>
+
+#include <cstdlib>
+#include <utility>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace forms::testing {
 
@@ -22,10 +39,18 @@ Qt::Key QtKey(uint16_t key)
         return Qt::Key(Qt::Key_F1 + (vk - 0x70));
     if (vk == VK_RETURN)
         return Qt::Key_Return;
+    if (vk == KeyTab)
+        return Qt::Key_Tab;
     if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z'))
         return Qt::Key(vk);
     qFatal("PressKey: no Qt key for the key code %#x", vk);
 }
+uint32_t RgbOf(const QColor& colour) { return colour.rgb() & 0xFFFFFF; }
+
+QMenuBar* MenuBarOf(const TForm* form) { return form->Handle()->findChild<QMenuBar*>(); }
+
+// The name of the environment variable that carries a copy's task.
+constexpr char TaskVariable[] = "FORMS_TESTING_TASK";
 } // namespace
 
 void Click(TControl* control) { QTest::mouseClick(control->Handle(), Qt::LeftButton); }
@@ -50,6 +75,8 @@ void Paste(TEdit* edit, const String& text)
     QGuiApplication::clipboard()->setText(Text(text));
     QTest::keyClick(edit->Handle(), Qt::Key_V, Qt::ControlModifier);
 }
+
+void RequestClose(TForm* form) { form->Handle()->close(); }
 
 int RunMessageLoop(const std::function<void()>& first, int limitMs)
 {
@@ -77,7 +104,251 @@ bool ShownEnabled(const TControl* control) { return control->Handle()->isEnabled
 
 bool Focused(const TControl* control) { return control->Handle()->window()->focusWidget() == control->Handle(); }
 
-String ShownText(const TEdit* edit) { return static_cast<QLineEdit*>(edit->Handle())->text().toStdString(); }
+bool ShowsWithWindow(const TControl* control) { return !control->Handle()->isHidden(); }
+
+bool PlacedOn(const TControl* control, const TForm* form)
+{
+    return control->Handle()->parentWidget() == form->ClientHandle();
+}
+
+String ShownText(const TControl* control)
+{
+    const QWidget* widget = control->Handle();
+    if (widget->isWindow())
+        return widget->windowTitle().toStdString();
+    if (auto* edit = qobject_cast<const QLineEdit*>(widget))
+        return edit->text().toStdString();
+    if (auto* label = qobject_cast<const QLabel*>(widget))
+        return label->text().toStdString();
+    if (auto* button = qobject_cast<const QAbstractButton*>(widget))
+        return button->text().toStdString();
+    return {};
+}
+
+// Siblings are stacked in the order of their parent's children: a later one lies above.
+bool DrawnAbove(const TControl* upper, const TControl* lower)
+{
+    QWidget* parent = upper->Handle()->parentWidget();
+    if (!parent || parent != lower->Handle()->parentWidget())
+        return false;
+    const QObjectList& children = parent->children();
+    return children.indexOf(upper->Handle()) > children.indexOf(lower->Handle());
+}
+
+FontLook ShownFont(const TControl* control)
+{
+    const QFont font = control->Handle()->font();
+    return {font.pixelSize(), font.bold()};
+}
+
+int TextHeight(const TLabel* label)
+{
+    auto* widget = static_cast<QLabel*>(label->Handle());
+    return widget->wordWrap() ? widget->heightForWidth(widget->width()) : widget->sizeHint().height();
+}
+
+int LineHeight(const TLabel* label) { return QFontMetrics(label->Handle()->font()).lineSpacing(); }
+
+uint32_t Rgb(TColor colour)
+{
+    const QPalette palette = QApplication::palette();
+    switch (colour) {
+    case clBtnFace: return RgbOf(palette.color(QPalette::Window));
+    case clWindow: return RgbOf(palette.color(QPalette::Base));
+    case clWindowText: return RgbOf(palette.color(QPalette::WindowText));
+    default: return uint32_t(colour & 0xFF) << 16 | uint32_t(colour & 0xFF00) | uint32_t(colour >> 16 & 0xFF);
+    }
+}
+
+// The colour the widget is told to draw its text in.
+uint32_t ShownTextColour(const TControl* control)
+{
+    const QWidget* widget = control->Handle();
+    return RgbOf(widget->palette().color(widget->foregroundRole()));
+}
+
+uint32_t ShownBackground(const TForm* form)
+{
+    const QWidget* client = form->ClientHandle();
+    return RgbOf(client->palette().color(client->backgroundRole()));
+}
+
+// The window's client area drawn with everything in it, cut to the control's place.
+Pixels ShownPixels(const TControl* control)
+{
+    QWidget* widget = control->Handle();
+    const QImage image = (widget->isWindow() ? static_cast<const TForm*>(control)->ClientHandle()->grab()
+                                             : widget->parentWidget()->grab(widget->geometry()))
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    Pixels pixels{image.width(), image.height(), {}};
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            pixels.rgb.push_back(image.pixel(x, y) & 0xFFFFFF);
+    return pixels;
+}
+
+Bounds WindowPlace(const TForm* form)
+{
+    const QRect r = form->Handle()->frameGeometry();
+    return {r.x(), r.y(), r.width(), r.height()};
+}
+
+void PlaceWindow(TForm* form, const Bounds& frame)
+{
+    QWidget* window = form->Handle();
+    const QSize border = window->frameGeometry().size() - window->size();
+    window->move(frame.left, frame.top);
+    window->resize(frame.width - border.width(), frame.height - border.height());
+}
+
+bool Resizable(const TForm* form) { return form->Handle()->minimumSize() != form->Handle()->maximumSize(); }
+
+bool HasIcon(const TForm* form) { return !form->Handle()->windowIcon().isNull(); }
+
+// A window that does not customise its title bar has every part of it the platform gives.
+TitleBar ShownTitleBar(const TForm* form)
+{
+    const Qt::WindowFlags flags = form->Handle()->windowFlags();
+    const auto has = [&](Qt::WindowType hint) { return !(flags & Qt::CustomizeWindowHint) || (flags & hint); };
+    return {has(Qt::WindowTitleHint), has(Qt::WindowSystemMenuHint), has(Qt::WindowCloseButtonHint),
+            has(Qt::WindowMinimizeButtonHint), has(Qt::WindowMaximizeButtonHint)};
+}
+
+Bounds MenuBarPlace(const TForm* form)
+{
+    const QMenuBar* bar = MenuBarOf(form);
+    if (!bar)
+        return {};
+    const QPoint at = bar->mapTo(form->Handle(), QPoint(0, 0)) - form->ClientHandle()->mapTo(form->Handle(), QPoint(0, 0));
+    return {at.x(), at.y(), bar->width(), bar->height()};
+}
+
+std::vector<String> ShownMenuBar(const TForm* form)
+{
+    std::vector<String> items;
+    if (const QMenuBar* bar = MenuBarOf(form))
+        for (const QAction* action : bar->actions())
+            items.push_back(action->text().toStdString());
+    return items;
+}
+
+std::vector<String> ShownMenu(const TForm* form, int index)
+{
+    std::vector<String> items;
+    const QMenuBar* bar = MenuBarOf(form);
+    if (!bar || index < 0 || index >= bar->actions().size() || !bar->actions()[index]->menu())
+        return items;
+    for (const QAction* action : bar->actions()[index]->menu()->actions()) {
+        const QString key = action->shortcut().toString(QKeySequence::PortableText);
+        items.push_back((key.isEmpty() ? action->text() : action->text() + '\t' + key).toStdString());
+    }
+    return items;
+}
+
+struct HideCounter::Watch : QObject {
+    int hides = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide)
+            ++hides;
+        return false;
+    }
+};
+
+HideCounter::HideCounter(const TForm* form) : watch_(std::make_unique<Watch>())
+{
+    form->Handle()->installEventFilter(watch_.get()); // removed when the watch is deleted
+}
+
+HideCounter::~HideCounter() = default;
+
+int HideCounter::Hides() const { return watch_->hides; }
+
+struct Copy::Process {
+    pid_t pid = -1;
+    int input = -1;  // the copy's standard input
+    int output = -1; // the copy's standard output
+};
+
+Copy::Copy(const std::vector<String>& arguments, const String& task) : process_(std::make_unique<Process>())
+{
+    int in[2], out[2];
+    if (pipe2(in, O_CLOEXEC) != 0)
+        return;
+    if (pipe2(out, O_CLOEXEC) != 0) {
+        close(in[0]);
+        close(in[1]);
+        return;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    char self[] = "/proc/self/exe";
+    std::vector<char*> argv{self};
+    for (const String& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    String taskEntry = String(TaskVariable) + "=" + task;
+    std::vector<char*> envp;
+    for (char** entry = environ; *entry; ++entry)
+        if (String(*entry).rfind(String(TaskVariable) + "=", 0) != 0)
+            envp.push_back(*entry);
+    envp.push_back(taskEntry.data());
+    envp.push_back(nullptr);
+    if (posix_spawn(&process_->pid, self, &actions, nullptr, argv.data(), envp.data()) != 0)
+        process_->pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(in[0]);
+    close(out[1]);
+    process_->input = in[1];
+    process_->output = out[0];
+}
+
+Copy::~Copy()
+{
+    if (process_->pid > 0) {
+        kill(process_->pid, SIGKILL);
+        Wait();
+    }
+    for (int fd : {process_->input, process_->output})
+        if (fd >= 0)
+            close(fd);
+}
+
+int Copy::Wait(int limitMs)
+{
+    const pid_t pid = std::exchange(process_->pid, -1);
+    if (pid < 0)
+        return -1;
+    const int pidfd = int(syscall(SYS_pidfd_open, pid, 0));
+    pollfd ended = {pidfd, POLLIN, 0};
+    if (pidfd < 0 || poll(&ended, 1, limitMs) != 1)
+        kill(pid, SIGKILL);
+    if (pidfd >= 0)
+        close(pidfd);
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+void Copy::Send(char c) { (void)!write(process_->input, &c, 1); }
+
+bool Copy::Receive(char& c) { return read(process_->output, &c, 1) == 1; }
+
+String CopyTask()
+{
+    const char* task = std::getenv(TaskVariable);
+    return task ? task : "";
+}
+
+void Crash()
+{
+    kill(getpid(), SIGKILL);
+    _exit(137); // not reached
+}
 
 uintptr_t RunningTimer(const TTimer* timer)
 {

@@ -7,6 +7,11 @@
 
 #include "forms/win32/win32.h"
 
+#include <algorithm>
+#include <map>
+#include <utility>
+#include <vector>
+
 namespace forms::testing {
 
 namespace {
@@ -33,6 +38,109 @@ void HoldControl(bool held)
 // A disabled control, or one in a disabled window, ignores input. A hidden one takes it, as
 // on every backend: the tests play windows that were never shown.
 bool TakesInput(HWND window) { return IsWindowEnabled(window) && IsWindowEnabled(GetAncestor(window, GA_ROOT)); }
+
+String TextOf(HWND window)
+{
+    std::wstring text(size_t(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(size_t(GetWindowTextW(window, text.data(), int(text.size()))));
+    return Narrow(text.c_str(), int(text.size()));
+}
+
+bool IsGraphic(HWND window)
+{
+    wchar_t name[32];
+    return GetClassNameW(window, name, 32) && wcscmp(name, GraphicClass) == 0;
+}
+
+HWND Root(const TControl* control) { return GetAncestor(control->Handle(), GA_ROOT); }
+
+// A window's rectangle in the client area of its top-level window.
+RECT RectInRoot(HWND window)
+{
+    RECT r;
+    GetWindowRect(window, &r);
+    MapWindowPoints(HWND_DESKTOP, GetAncestor(window, GA_ROOT), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+// What the top-level window's surface holds in that part of its client area, painted anew.
+Pixels Capture(HWND root, const RECT& area)
+{
+    RedrawWindow(root, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Pixels pixels{int(area.right - area.left), int(area.bottom - area.top), {}};
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), pixels.width, -pixels.height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bitmap)
+        return {};
+    HDC source = GetDC(root);
+    HDC memory = CreateCompatibleDC(source);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, pixels.width, pixels.height, source, area.left, area.top, SRCCOPY);
+    GdiFlush();
+    const auto* p = static_cast<const uint32_t*>(bits);
+    for (size_t i = 0; i < size_t(pixels.width) * size_t(pixels.height); ++i)
+        pixels.rgb.push_back(p[i] & 0xFFFFFF);
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    ReleaseDC(root, source);
+    DeleteObject(bitmap);
+    return pixels;
+}
+
+// The colour most of the pixels have, of those that count.
+uint32_t MostCommon(const Pixels& pixels, const std::function<bool(int x, int y)>& counts)
+{
+    std::map<uint32_t, int> seen;
+    for (int y = 0; y < pixels.height; ++y)
+        for (int x = 0; x < pixels.width; ++x)
+            if (counts(x, y))
+                ++seen[pixels.rgb[size_t(y) * size_t(pixels.width) + size_t(x)]];
+    const auto most = std::max_element(seen.begin(), seen.end(), [](auto& a, auto& b) { return a.second < b.second; });
+    return most == seen.end() ? 0 : most->first;
+}
+
+HFONT FontOf(const TControl* control)
+{
+    // Boxes and buttons keep the font they were given; the layer draws labels with the font
+    // of the control each time.
+    if (auto font = reinterpret_cast<HFONT>(SendMessageW(control->Handle(), WM_GETFONT, 0, 0)))
+        return font;
+    return FontHandle(*control->Font());
+}
+
+// The windows the counters watch, and the times each went from the screen.
+std::map<HWND, int>& HideCounts()
+{
+    static std::map<HWND, int> hides;
+    return hides;
+}
+
+LRESULT CALLBACK WatchHides(int code, WPARAM wParam, LPARAM lParam)
+{
+    const auto* message = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && message->message == WM_WINDOWPOSCHANGED
+        && (reinterpret_cast<const WINDOWPOS*>(message->lParam)->flags & SWP_HIDEWINDOW)) {
+        const auto found = HideCounts().find(message->hwnd);
+        if (found != HideCounts().end())
+            ++found->second;
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// The environment variable that carries a copy's task.
+const wchar_t TaskVariable[] = L"FORMS_TESTING_TASK";
+// The exit status Crash leaves, an error status as an unhandled exception leaves one.
+constexpr UINT CrashStatus = 0xC0000001;
+
+std::wstring Quoted(const std::wstring& argument)
+{
+    std::wstring quoted = L"\"";
+    for (wchar_t c : argument)
+        quoted += c == L'"' ? std::wstring(L"\\\"") : std::wstring(1, c);
+    return quoted + L"\"";
+}
 
 HWND WindowWithMenuItem(UINT id)
 {
@@ -121,6 +229,12 @@ void Paste(TEdit* edit, const String& text)
     HoldControl(false);
 }
 
+void RequestClose(TForm* form)
+{
+    PostMessageW(form->Handle(), WM_CLOSE, 0, 0);
+    Deliver();
+}
+
 int RunMessageLoop(const std::function<void()>& first, int limitMs)
 {
     static std::function<void()> pending;
@@ -170,12 +284,292 @@ bool ShownEnabled(const TControl* control) { return IsWindowEnabled(control->Han
 
 bool Focused(const TControl* control) { return GetFocus() == control->Handle(); }
 
-String ShownText(const TEdit* edit)
+bool ShowsWithWindow(const TControl* control) { return GetWindowLongW(control->Handle(), GWL_STYLE) & WS_VISIBLE; }
+
+bool PlacedOn(const TControl* control, const TForm* form) { return GetParent(control->Handle()) == form->ClientHandle(); }
+
+String ShownText(const TControl* control) { return TextOf(control->Handle()); }
+
+// Images, bevels and labels are drawn in the order they were made (their window ids), below
+// the opaque controls, which stand in the windows' order.
+bool DrawnAbove(const TControl* upper, const TControl* lower)
 {
-    HWND window = edit->Handle();
-    std::wstring text(size_t(GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(size_t(GetWindowTextW(window, text.data(), int(text.size()))));
-    return Narrow(text.c_str(), int(text.size()));
+    HWND up = upper->Handle(), down = lower->Handle();
+    if (GetParent(up) != GetParent(down))
+        return false;
+    if (IsGraphic(up) && IsGraphic(down))
+        return GetWindowLongPtrW(up, GWLP_ID) > GetWindowLongPtrW(down, GWLP_ID);
+    if (IsGraphic(up) != IsGraphic(down))
+        return IsGraphic(down);
+    for (HWND below = GetWindow(up, GW_HWNDNEXT); below; below = GetWindow(below, GW_HWNDNEXT))
+        if (below == down)
+            return true;
+    return false;
+}
+
+FontLook ShownFont(const TControl* control)
+{
+    LOGFONTW font{};
+    GetObjectW(FontOf(control), sizeof font, &font);
+    return {std::abs(int(font.lfHeight)), font.lfWeight >= FW_BOLD};
+}
+
+// As the label draws its text: within its width, wrapping at word boundaries where it wraps.
+int TextHeight(const TLabel* label)
+{
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, FontOf(label));
+    const std::wstring text = Wide(TextOf(label->Handle()));
+    RECT r{0, 0, label->Width(), 0};
+    DrawTextW(dc, text.data(), int(text.size()), &r,
+              DT_CALCRECT | DT_LEFT | DT_TOP | DT_NOPREFIX | DT_EXPANDTABS | (label->WordWrap() ? DT_WORDBREAK : 0));
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    return r.bottom;
+}
+
+int LineHeight(const TLabel* label)
+{
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, FontOf(label));
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    return metrics.tmHeight; // a line's height as DrawText sets lines
+}
+
+uint32_t Rgb(TColor colour)
+{
+    const COLORREF c = ColorRef(colour);
+    return uint32_t(GetRValue(c)) << 16 | uint32_t(GetGValue(c)) << 8 | GetBValue(c);
+}
+
+// The window draws its text in no colour it keeps: read from the pixels, it is the one
+// farthest from the ground, the colour most of them show. Antialiased edges lie between the
+// two. A box's or a button's edge is not counted.
+uint32_t ShownTextColour(const TControl* control)
+{
+    const Pixels pixels = ShownPixels(control);
+    const int edge = IsGraphic(control->Handle()) ? 0 : 2;
+    const auto inside = [&](int x, int y) {
+        return x >= edge && y >= edge && x < pixels.width - edge && y < pixels.height - edge;
+    };
+    const uint32_t ground = MostCommon(pixels, inside);
+    const auto distance = [ground](uint32_t c) {
+        int d = 0;
+        for (int shift : {0, 8, 16}) {
+            const int delta = int(c >> shift & 0xFF) - int(ground >> shift & 0xFF);
+            d += delta * delta;
+        }
+        return d;
+    };
+    uint32_t ink = ground;
+    for (int y = 0; y < pixels.height; ++y)
+        for (int x = 0; x < pixels.width; ++x) {
+            const uint32_t c = pixels.rgb[size_t(y) * size_t(pixels.width) + size_t(x)];
+            if (inside(x, y) && distance(c) > distance(ink))
+                ink = c;
+        }
+    return ink;
+}
+
+uint32_t ShownBackground(const TForm* form)
+{
+    const Pixels pixels = ShownPixels(form);
+    std::vector<RECT> covered;
+    for (HWND child = GetWindow(form->ClientHandle(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (IsWindowVisible(child))
+            covered.push_back(RectInRoot(child));
+    return MostCommon(pixels, [&](int x, int y) {
+        const POINT p{x, y};
+        return std::none_of(covered.begin(), covered.end(), [&](const RECT& r) { return PtInRect(&r, p); });
+    });
+}
+
+Pixels ShownPixels(const TControl* control)
+{
+    HWND root = Root(control);
+    RECT area;
+    if (control->Handle() == root)
+        GetClientRect(root, &area);
+    else
+        area = RectInRoot(control->Handle());
+    return Capture(root, area);
+}
+
+Bounds WindowPlace(const TForm* form)
+{
+    RECT r;
+    GetWindowRect(form->Handle(), &r);
+    return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+void PlaceWindow(TForm* form, const Bounds& frame)
+{
+    SetWindowPos(form->Handle(), nullptr, frame.left, frame.top, frame.width, frame.height, SWP_NOZORDER | SWP_NOACTIVATE);
+    Deliver();
+}
+
+bool Resizable(const TForm* form) { return GetWindowLongW(form->Handle(), GWL_STYLE) & WS_THICKFRAME; }
+
+bool HasIcon(const TForm* form)
+{
+    return SendMessageW(form->Handle(), WM_GETICON, ICON_BIG, 0) || SendMessageW(form->Handle(), WM_GETICON, ICON_SMALL, 0);
+}
+
+// The close button comes with the system menu.
+TitleBar ShownTitleBar(const TForm* form)
+{
+    const LONG style = GetWindowLongW(form->Handle(), GWL_STYLE);
+    return {(style & WS_CAPTION) == WS_CAPTION, bool(style & WS_SYSMENU), bool(style & WS_SYSMENU),
+            bool(style & WS_MINIMIZEBOX), bool(style & WS_MAXIMIZEBOX)};
+}
+
+Bounds MenuBarPlace(const TForm* form)
+{
+    MENUBARINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetMenuBarInfo(form->Handle(), OBJID_MENU, 0, &info))
+        return {};
+    POINT client{0, 0};
+    ClientToScreen(form->Handle(), &client);
+    const RECT& r = info.rcBar;
+    return {r.left - client.x, r.top - client.y, r.right - r.left, r.bottom - r.top};
+}
+
+namespace {
+std::vector<String> Items(HMENU menu)
+{
+    std::vector<String> items;
+    for (int i = 0; menu && i < GetMenuItemCount(menu); ++i) {
+        wchar_t text[256];
+        const int length = GetMenuStringW(menu, UINT(i), text, 256, MF_BYPOSITION);
+        items.push_back(Narrow(text, length));
+    }
+    return items;
+}
+} // namespace
+
+std::vector<String> ShownMenuBar(const TForm* form) { return Items(GetMenu(form->Handle())); }
+
+std::vector<String> ShownMenu(const TForm* form, int index)
+{
+    HMENU bar = GetMenu(form->Handle());
+    return bar && index >= 0 ? Items(GetSubMenu(bar, index)) : std::vector<String>();
+}
+
+struct HideCounter::Watch {
+    HWND window;
+    HHOOK hook;
+};
+
+HideCounter::HideCounter(const TForm* form)
+    : watch_(std::make_unique<Watch>(Watch{form->Handle(), SetWindowsHookExW(WH_CALLWNDPROC, WatchHides, nullptr, GetCurrentThreadId())}))
+{
+    HideCounts()[watch_->window] = 0;
+}
+
+HideCounter::~HideCounter()
+{
+    UnhookWindowsHookEx(watch_->hook);
+    HideCounts().erase(watch_->window);
+}
+
+int HideCounter::Hides() const { return HideCounts().at(watch_->window); }
+
+struct Copy::Process {
+    HANDLE process = nullptr;
+    HANDLE input = nullptr;  // the copy's standard input
+    HANDLE output = nullptr; // the copy's standard output
+};
+
+Copy::Copy(const std::vector<String>& arguments, const String& task) : process_(std::make_unique<Process>())
+{
+    SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
+    HANDLE childInput, childOutput;
+    if (!CreatePipe(&childInput, &process_->input, &inherited, 0))
+        return;
+    if (!CreatePipe(&process_->output, &childOutput, &inherited, 0)) {
+        CloseHandle(childInput);
+        return;
+    }
+    // Only the copy's ends go to the copy.
+    SetHandleInformation(process_->input, HANDLE_FLAG_INHERIT, 0);
+    SetHandleInformation(process_->output, HANDLE_FLAG_INHERIT, 0);
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring command = Quoted(self);
+    for (const String& argument : arguments)
+        command += L" " + Quoted(Wide(argument));
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = childInput;
+    startup.hStdOutput = childOutput;
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION child{};
+    // The copy takes this process's environment, with its task.
+    SetEnvironmentVariableW(TaskVariable, Wide(task).c_str());
+    if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &child)) {
+        CloseHandle(child.hThread);
+        process_->process = child.hProcess;
+    }
+    SetEnvironmentVariableW(TaskVariable, nullptr);
+    CloseHandle(childInput);
+    CloseHandle(childOutput);
+}
+
+Copy::~Copy()
+{
+    if (process_->process) {
+        TerminateProcess(process_->process, 1);
+        Wait();
+    }
+    for (HANDLE pipe : {process_->input, process_->output})
+        if (pipe)
+            CloseHandle(pipe);
+}
+
+int Copy::Wait(int limitMs)
+{
+    HANDLE process = std::exchange(process_->process, nullptr);
+    if (!process)
+        return -1;
+    DWORD code = 0;
+    const bool ended = WaitForSingleObject(process, DWORD(limitMs)) == WAIT_OBJECT_0;
+    if (!ended) {
+        TerminateProcess(process, 1);
+        WaitForSingleObject(process, INFINITE);
+    }
+    GetExitCodeProcess(process, &code);
+    CloseHandle(process);
+    return ended && code < 0xC0000000 ? int(code) : -1;
+}
+
+void Copy::Send(char c)
+{
+    DWORD n;
+    WriteFile(process_->input, &c, 1, &n, nullptr);
+}
+
+bool Copy::Receive(char& c)
+{
+    DWORD n = 0;
+    return ReadFile(process_->output, &c, 1, &n, nullptr) && n == 1;
+}
+
+String CopyTask()
+{
+    wchar_t task[1024];
+    const DWORD length = GetEnvironmentVariableW(TaskVariable, task, 1024);
+    return length > 0 && length < 1024 ? Narrow(task, int(length)) : String();
+}
+
+void Crash()
+{
+    TerminateProcess(GetCurrentProcess(), CrashStatus);
+    ExitProcess(CrashStatus); // not reached: the process has ended
 }
 
 uintptr_t RunningTimer(const TTimer* timer) { return timer->Handle(); }
