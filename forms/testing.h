@@ -51,6 +51,9 @@ bool Focused(const TControl* control);       // the control its window gives the
 String ShownText(const TControl* control);
 // Where two controls overlap, whether the screen shows upper.
 bool DrawnAbove(const TControl* upper, const TControl* lower);
+// The running native timer's identity, 0 while it is stopped. Starting the timer anew gives
+// it a new one, so an unchanged value means the period went on undisturbed.
+uintptr_t RunningTimer(const TTimer* timer);
 
 struct FontLook {
     int pixels; // the characters' height
@@ -65,7 +68,7 @@ int LineHeight(const TLabel* label);
 
 // Colours as 0xRRGGBB.
 uint32_t Rgb(TColor colour); // how this system shows a colour; a system colour as it has it now
-uint32_t ShownTextColour(const TControl* control);
+uint32_t ShownTextColour(const TControl* control); // the colour its text is drawn in
 uint32_t ShownBackground(const TForm* form); // the client area's colour where no control stands
 // What the screen shows where a control stands, row after row, as 0xRRGGBB; its window must
 // be shown.
@@ -125,12 +128,9 @@ private:
     std::unique_ptr<Process> process_;
 };
 String CopyTask(); // in a copy, the task it was started with; empty in the first program
-// Ends this process at once, as a crash or a power cut would: nothing more runs in it, and
-// nothing it has not written reaches a file.
+// Ends this process at once, as a crash would: nothing more runs in it, and what it has not
+// yet handed to the system never reaches a file.
 [[noreturn]] void Crash();
-// The running native timer's identity, 0 while it is stopped. Starting the timer anew gives
-// it a new one, so an unchanged value means the period went on undisturbed.
-uintptr_t RunningTimer(const TTimer* timer);
 
 // ---- Pictures ----
 // Saves what the screen shows of a shown window as a BMP file, the frame included where the

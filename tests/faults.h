@@ -3,12 +3,19 @@
 // What a player's system may do to the records file: another copy of the program holding it,
 // a file the player may not write, a disk with no room left. On Linux each runs in a child
 // process (children.h); on Windows in this one, where share modes bind each open file and
-// the read-only attribute binds everyone.
+// the read-only attribute binds everyone. And, on every platform, other copies of the
+// program at work at the same time, or crashing, played by copies of the test program.
 
+#include "forms/testing.h"
 #include "records/recordfile.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <map>
 #include <optional>
+#include <sstream>
+#include <vector>
 
 #ifdef _WIN32
 // Another open of the records file in the given mode, held until released.
@@ -73,3 +80,43 @@ inline bool ReadOnlyBinds()
         }
     }) == 1;
 }
+
+// ---- Another copy of the program ----
+// A part of a test played by another process: this test program started again in the same
+// folder (forms::testing::Copy) with a task, the part's name and its numbers ("store 42 3").
+// The copy runs only the test case "another copy", skipped in a normal run, which plays the
+// part (PlayPart) and ends the copy with the part's result.
+inline std::vector<String> CopyArguments()
+{
+    return {"--test-case=another copy", "--no-skip=true", "--quiet=true"};
+}
+
+using Part = std::function<int(const std::vector<int>& numbers)>;
+
+[[noreturn]] inline void PlayPart(const std::map<String, Part>& parts)
+{
+    std::istringstream task(forms::testing::CopyTask());
+    String name;
+    task >> name;
+    std::vector<int> numbers;
+    for (int n; task >> n;)
+        numbers.push_back(n);
+    const auto part = parts.find(name);
+    int result = 99; // no such part
+    try {
+        if (part != parts.end())
+            result = part->second(numbers);
+    } catch (...) {
+        result = 98;
+    }
+    std::fflush(stdout);
+    std::_Exit(result); // the copy ends here, as a program that has done its work
+}
+
+// A copy and the program that started it talk through the copy's standard input and output.
+inline void TellStarter(char c)
+{
+    std::putchar(c);
+    std::fflush(stdout);
+}
+inline int HearStarter() { return std::getchar(); }

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// Helpers for tests of the records file: its bytes, child processes, another copy holding it.
+// Helpers for the Qt tests that store records: the file's bytes and a fresh working folder.
 
-#include "children.h"
 #include "records/recordfile.h"
 
 #include <QDir>
@@ -33,18 +32,6 @@ inline QByteArray ReadFile()
 {
     QFile file(RecordsFileName);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// The message of the E raised by f, or a note that none was.
-template <typename E, typename F>
-QString Raised(F f)
-{
-    try {
-        f();
-    } catch (const E& e) {
-        return QString::fromStdString(e.Message());
-    }
-    return "(nothing raised)";
 }
 
 inline QByteArray Table(const std::vector<std::pair<String, int32_t>>& entries)

@@ -67,21 +67,6 @@ inline void TypeName(const QString& text)
         QTest::sendKeyEvent(QTest::Click, NameEdit->Handle(), Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
-// Ends an event loop that a test runs, should the program fail to end it in time. It is
-// stopped with the test, so it cannot fire into a later one.
-class Watchdog {
-public:
-    explicit Watchdog(int ms)
-    {
-        timer_.setSingleShot(true);
-        QObject::connect(&timer_, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-        timer_.start(ms);
-    }
-
-private:
-    QTimer timer_;
-};
-
 // The test program's main: the application object as the program makes it, then the tests.
 #define GAME_TEST_MAIN(TestClass)                                 \
     int main(int argc, char** argv)                               \

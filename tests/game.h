@@ -11,6 +11,7 @@
 #include <doctest.h>
 
 #include <sstream>
+#include <string>
 #include <vector>
 
 namespace driver = forms::testing;
@@ -81,6 +82,20 @@ struct doctest::StringMaker<std::vector<T>> {
             out << (i ? ", " : "") << doctest::toString(values[i]).c_str();
         out << '}';
         return out.str().c_str();
+    }
+};
+template <>
+struct doctest::StringMaker<forms::testing::FontLook> {
+    static doctest::String convert(const forms::testing::FontLook& f)
+    {
+        return (std::to_string(f.pixels) + (f.bold ? " px bold" : " px")).c_str();
+    }
+};
+template <>
+struct doctest::StringMaker<forms::testing::Pixels> {
+    static doctest::String convert(const forms::testing::Pixels& p)
+    {
+        return (std::to_string(p.width) + "x" + std::to_string(p.height) + " pixels").c_str();
     }
 };
 template <>

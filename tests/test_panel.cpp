@@ -1,44 +1,38 @@
 // SPDX-License-Identifier: MIT
 // The panel window's information screens: help, the project note and the about screen.
 
-#include "files.h"
-#include "fixture.h"
+#include "disk.h"
+#include "faults.h"
+#include "game.h"
 
-#include <QAction>
-#include <QApplication>
-#include <QLabel>
-#include <QPushButton>
+#include <doctest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <sstream>
 
 namespace {
+using driver::Bounds;
 
 enum Screen { Help, Note, About };
 
 void Choose(Screen screen)
 {
     TMenuItem* items[] = {Form1->N6, Form1->Tolvirex1, Form1->N7};
-    items[screen]->Action()->trigger();
-}
-
-// Screens listed as "help,about,..." in the order they are chosen.
-void ChooseAll(const QString& screens)
-{
-    const QStringList names = {"help", "note", "about"};
-    for (const QString& name : screens.split(',', Qt::SkipEmptyParts))
-        Choose(Screen(names.indexOf(name)));
+    driver::Choose(items[screen]);
 }
 
 struct PanelScreen {
+    const char* name;
     const char* caption;
-    QSize client;
+    int clientWidth, clientHeight;
     TColor colour;
 };
 const PanelScreen Screens[] = {
-    {"Помощь", {295, 320}, clWhite},
-    {"Tolvirex", {330, 190}, clBtnFace},
-    {"О программе", {296, 170}, clBtnFace},
+    {"help", "Помощь", 295, 320, clWhite},
+    {"note", "Tolvirex", 330, 190, clBtnFace},
+    {"about", "О программе", 296, 170, clBtnFace},
 };
 
 const char* const HelpText =
@@ -58,7 +52,7 @@ constexpr TColor CarriedOver = -1; // the colour the last screen that set it lef
 struct Shown {
     const char* control;
     bool visible;
-    QRect bounds = {};
+    Bounds bounds = {};
     const char* text = nullptr;
     const char* font = nullptr;
     int size = 0;
@@ -108,9 +102,9 @@ const std::vector<Shown> Layouts[] = {
     },
 };
 
-TControl* Control(const QString& name)
+TControl* Control(const String& name)
 {
-    const std::map<QString, TControl*> controls = {
+    const std::map<String, TControl*> controls = {
         {"PanelImage", PanelImage},   {"PanelButton", PanelButton}, {"PanelBevel", PanelBevel},
         {"TextLabel", TextLabel},     {"TitleLabel", TitleLabel},   {"SymbolLabel", SymbolLabel},
         {"LineLabel", LineLabel},     {"RecordGrid", RecordGrid},   {"NameEdit", NameEdit},
@@ -125,306 +119,275 @@ String CaptionOf(TControl* control)
     return static_cast<TButton*>(control)->Caption();
 }
 
-// How the screens' colours look on this system.
-QColor Rendered(TColor colour)
-{
-    switch (colour) {
-    case clBtnFace: return QApplication::palette().color(QPalette::Window);
-    case clWindowText: return QApplication::palette().color(QPalette::WindowText);
-    case clMaroon: return QColor(128, 0, 0);
-    case clWhite: return Qt::white;
-    default: return Qt::black;
-    }
-}
-
 int PixelHeight(int points) { return int(std::lround(points * 96.0 / 72.0)); }
 
-// Runs inside a test function: QVERIFY returns from here, the caller checks QTest::currentTestFailed.
-void VerifyScreen(Screen screen)
+// The colour most of the pixels show.
+uint32_t Ground(const driver::Pixels& pixels)
+{
+    std::map<uint32_t, int> seen;
+    for (uint32_t c : pixels.rgb)
+        ++seen[c];
+    const auto most = std::max_element(seen.begin(), seen.end(), [](auto& a, auto& b) { return a.second < b.second; });
+    return most == seen.end() ? 0 : most->first;
+}
+
+void CheckScreen(Screen screen)
 {
     const PanelScreen& expected = Screens[screen];
-    QVERIFY(Form2->Visible());
-    QVERIFY(Form2->Handle()->isVisible());
-    QCOMPARE(Form2->Caption(), String(expected.caption));
-    QCOMPARE(QSize(Form2->ClientWidth(), Form2->ClientHeight()), expected.client);
-    QCOMPARE(Form2->Color(), expected.colour);
-    QCOMPARE(Form2->ClientHandle()->palette().color(QPalette::Window), Rendered(expected.colour));
+    INFO("screen: ", expected.name);
+    REQUIRE(Form2->Visible());
+    REQUIRE(driver::Showing(Form2));
+    CHECK(Form2->Caption() == expected.caption);
+    CHECK(driver::ShownText(Form2) == expected.caption);
+    CHECK(Form2->ClientWidth() == expected.clientWidth);
+    CHECK(Form2->ClientHeight() == expected.clientHeight);
+    CHECK(Form2->Color() == expected.colour);
+    CHECK(driver::ShownBackground(Form2) == driver::Rgb(expected.colour));
 
     for (const Shown& row : Layouts[screen]) {
+        INFO("control: ", row.control);
         TControl* control = Control(row.control);
-        QWidget* widget = control->Handle();
-        const QByteArray where = QByteArray(Screens[screen].caption) + ": " + row.control;
         if (!row.visible) {
-            QVERIFY2(!control->Visible(), where.constData());
-            QVERIFY2(!widget->isVisible(), where.constData());
+            CHECK(!control->Visible());
+            CHECK(!driver::Showing(control));
             continue;
         }
-        QVERIFY2(control->Parent() == Form2, where.constData());
-        QVERIFY2(widget->parentWidget() == Form2->ClientHandle(), where.constData());
-        QVERIFY2(control->Visible() && widget->isVisible(), where.constData());
-        QCOMPARE(QRect(control->Left(), control->Top(), control->Width(), control->Height()), row.bounds);
-        QCOMPARE(widget->geometry(), row.bounds);
-        if (row.text)
-            QCOMPARE(CaptionOf(control), String(row.text));
+        CHECK(control->Parent() == (TForm*)Form2);
+        CHECK(driver::PlacedOn(control, Form2));
+        CHECK((control->Visible() && driver::Showing(control)));
+        CHECK(Bounds{control->Left(), control->Top(), control->Width(), control->Height()} == row.bounds);
+        CHECK(driver::ShownBounds(control) == row.bounds);
+        if (row.text) {
+            CHECK(CaptionOf(control) == row.text);
+            if (control != SymbolLabel) // it shows its text in the Symbol font's characters
+                CHECK(driver::ShownText(control) == row.text);
+        }
         if (row.font) {
-            QCOMPARE(control->Font()->Name(), String(row.font));
-            QCOMPARE(control->Font()->Size(), row.size);
-            QCOMPARE(control->Font()->Style(), row.style);
-            QCOMPARE(widget->font().pixelSize(), PixelHeight(row.size));
-            QCOMPARE(widget->font().bold(), bool(row.style & fsBold));
+            CHECK(control->Font()->Name() == row.font);
+            CHECK(control->Font()->Size() == row.size);
+            CHECK(control->Font()->Style() == row.style);
+            CHECK(driver::ShownFont(control) == driver::FontLook{PixelHeight(row.size), bool(row.style & fsBold)});
             if (row.colour != CarriedOver) {
-                QCOMPARE(control->Font()->Color(), row.colour);
-                QCOMPARE(widget->palette().color(QPalette::WindowText), Rendered(row.colour));
+                CHECK(control->Font()->Color() == row.colour);
+                CHECK(driver::ShownTextColour(control) == driver::Rgb(row.colour));
             }
         }
     }
 }
 
-// Counts the times a window is hidden.
-class HideCounter : public QObject {
-public:
-    int hides = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Hide)
-            ++hides;
-        return false;
-    }
+// A fresh folder and the windows.
+struct Panel {
+    ScratchDirectory dir;
+    GameWindows game;
 };
-
 } // namespace
 
-class PanelTest : public QObject {
-    Q_OBJECT
-
-    std::unique_ptr<GameWindows> game;
-
-private slots:
-    void init() { game = std::make_unique<GameWindows>(); }
-    void cleanup() { game.reset(); }
-
-    // Every pair of screens in a row, and each screen on a fresh panel. Between the two the
-    // user has moved and resized the panel: the second screen restores its own size only.
-    void screenLayout_data()
-    {
-        QTest::addColumn<QString>("before");
-        QTest::addColumn<int>("screen");
-        const char* names[] = {"help", "note", "about"};
-        for (int screen = Help; screen <= About; ++screen) {
-            QTest::addRow("%s", names[screen]) << QString() << screen;
-            for (const char* before : names)
-                QTest::addRow("%s then %s", before, names[screen]) << QString(before) << screen;
+// Every pair of screens in a row, and each screen on a fresh panel. Between the two the user
+// has moved and resized the panel: the second screen restores its own size only.
+TEST_CASE_FIXTURE(Panel, "the screens' layout")
+{
+    for (int screen = Help; screen <= About; ++screen)
+        for (int before = -1; before <= About; ++before) {
+            const String name = before < 0 ? String(Screens[screen].name)
+                                           : String(Screens[before].name) + " then " + Screens[screen].name;
+            SUBCASE(name.c_str())
+            {
+                Bounds place = driver::WindowPlace(Form2);
+                if (before >= 0) {
+                    Choose(Screen(before));
+                    driver::PlaceWindow(Form2, {300, 200, 500, 400});
+                    place = driver::WindowPlace(Form2);
+                    REQUIRE((place.left == 300 && place.top == 200));
+                }
+                Choose(Screen(screen));
+                CheckScreen(Screen(screen));
+                const Bounds now = driver::WindowPlace(Form2);
+                CHECK((now.left == place.left && now.top == place.top));
+                if (screen != About) // the about screen leaves the focus alone
+                    CHECK(driver::WaitFor([] { return Form2->Active(); }));
+            }
         }
-    }
-    void screenLayout()
-    {
-        QFETCH(QString, before);
-        QFETCH(int, screen);
-        QPoint position = Form2->Handle()->pos();
-        if (!before.isEmpty()) {
-            ChooseAll(before);
-            Form2->Handle()->resize(500, 400);
-            Form2->Handle()->move(300, 200);
-            position = QPoint(300, 200);
-        }
-        Choose(Screen(screen));
-        VerifyScreen(Screen(screen));
-        if (QTest::currentTestFailed())
-            return;
-        QCOMPARE(Form2->Handle()->pos(), position);
-        if (screen != About) // the about screen leaves the focus alone
-            QVERIFY(QTest::qWaitForWindowActive(Form2->Handle()));
-    }
+}
 
-    void pictures()
-    {
-        Choose(Help);
-        QCOMPARE(PanelImage->Picture()->data(), Form1->Image7->Picture()->data());
-        QVERIFY(PanelImage->Stretch());
-        Choose(Note);
-        QCOMPARE(PanelImage->Picture()->data(), Form1->Image2->Picture()->data());
-        Choose(About);
-        QVERIFY(Form2->ProgramIcon->Picture()->IsMetafile());
-        QVERIFY(Form2->ProgramIcon->Stretch());
-        // The main window's pictures stay as they were.
-        QCOMPARE(Form1->Image7->Picture()->Width(), 112);
-        QVERIFY(Form1->Image2->Picture()->IsMetafile());
-    }
+TEST_CASE_FIXTURE(Panel, "the screens' pictures")
+{
+    Choose(Help);
+    CHECK(PanelImage->Picture()->data() == Form1->Image7->Picture()->data());
+    CHECK(PanelImage->Stretch());
+    Choose(Note);
+    CHECK(PanelImage->Picture()->data() == Form1->Image2->Picture()->data());
+    Choose(About);
+    CHECK(Form2->ProgramIcon->Picture()->IsMetafile());
+    CHECK(Form2->ProgramIcon->Stretch());
+    // The main window's pictures stay as they were.
+    CHECK(Form1->Image7->Picture()->Width() == 112);
+    CHECK(Form1->Image2->Picture()->IsMetafile());
+}
 
-    void textsFit()
-    {
-        Choose(Help);
-        auto* help = static_cast<QLabel*>(TextLabel->Handle());
-        QVERIFY(help->wordWrap());
-        // Wrapped within its width, the help text needs no more than the label's height.
-        QVERIFY2(help->heightForWidth(270) <= 200, QByteArray::number(help->heightForWidth(270)));
-        QVERIFY(!TextLabel->Handle()->autoFillBackground()); // transparent on the white panel
+TEST_CASE_FIXTURE(Panel, "the texts fit their labels")
+{
+    Choose(Help);
+    CHECK(TextLabel->WordWrap());
+    // Wrapped within its width onto many lines, the help text needs no more than the label's
+    // height.
+    CHECK(driver::TextHeight(TextLabel) > 5 * driver::LineHeight(TextLabel));
+    CHECK(driver::TextHeight(TextLabel) <= 200);
+    // Transparent on the white panel: the label shows the panel's white around its text.
+    CHECK(TextLabel->Transparent());
+    CHECK(Ground(driver::ShownPixels(TextLabel)) == driver::Rgb(clWhite));
 
-        Choose(Note);
-        // Each of the four lines fits the label's width, so none wraps.
-        const int lineHeight = QFontMetrics(TextLabel->Handle()->font()).lineSpacing();
-        QCOMPARE(static_cast<QLabel*>(TextLabel->Handle())->heightForWidth(310), 4 * lineHeight);
+    Choose(Note);
+    // Each of the four lines fits the label's width, so none wraps.
+    CHECK(driver::TextHeight(TextLabel) == 4 * driver::LineHeight(TextLabel));
 
-        Choose(About);
-        QCOMPARE(SymbolLabel->DisplayedText(), String("©"));
-        QCOMPARE(static_cast<QLabel*>(SymbolLabel->Handle())->text(), QString("©"));
-        auto* credit = static_cast<QLabel*>(LineLabel->Handle());
-        QCOMPARE(credit->heightForWidth(220), QFontMetrics(credit->font()).lineSpacing());
-        QCOMPARE(static_cast<QPushButton*>(PanelButton->Handle())->text(), QString("OK"));
-    }
+    Choose(About);
+    CHECK(SymbolLabel->DisplayedText() == "©");
+    CHECK(driver::ShownText(SymbolLabel) == "©");
+    CHECK(driver::TextHeight(LineLabel) == driver::LineHeight(LineLabel));
+    CHECK(driver::ShownText(PanelButton) == "OK");
+}
 
-    // What help does not set itself comes from the screens before it.
-    void helpCarriesOver_data()
-    {
-        QTest::addColumn<QString>("before");
-        QTest::addColumn<TColor>("titleColour");
-        QTest::addColumn<int>("buttonSize");
-        QTest::newRow("first screen") << "" << clWindowText << 8;
-        QTest::newRow("after about") << "about" << clMaroon << 10;
-        QTest::newRow("after note") << "note" << clWindowText << 8;
-        QTest::newRow("after prompt") << "prompt" << clBlack << 8;
-        QTest::newRow("about, note") << "about,note" << clMaroon << 8;
-        QTest::newRow("note, about") << "note,about" << clMaroon << 10;
-        QTest::newRow("about, prompt") << "about,prompt" << clBlack << 10;
-        QTest::newRow("prompt, about") << "prompt,about" << clMaroon << 10;
-    }
-    void helpCarriesOver()
-    {
-        QFETCH(QString, before);
-        QFETCH(TColor, titleColour);
-        QFETCH(int, buttonSize);
-        for (const QString& step : before.split(',', Qt::SkipEmptyParts)) {
-            if (step == "prompt")
-                Form1->VvImya();
-            else
-                ChooseAll(step);
-        }
-        Choose(Help);
-        QCOMPARE(TitleLabel->Font()->Color(), titleColour);
-        QCOMPARE(TitleLabel->Handle()->palette().color(QPalette::WindowText), Rendered(titleColour));
-        QCOMPARE(PanelButton->Font()->Size(), buttonSize);
-        QCOMPARE(PanelButton->Handle()->font().pixelSize(), PixelHeight(buttonSize));
-        QCOMPARE(PanelButton->Font()->Name(), String("MS Sans Serif"));
-        QCOMPARE(TitleLabel->Font()->Style(), 0u);
-    }
-
-    void noteRelaysAnOpenPanelInPlace()
-    {
-        Form1->Show();
-        Choose(Help);
-        QVERIFY(QTest::qWaitForWindowActive(Form2->Handle()));
-        Form1->SetFocus();
-        QVERIFY(QTest::qWaitForWindowActive(Form1->Handle()));
-        HideCounter counter;
-        Form2->Handle()->installEventFilter(&counter);
-        Choose(Note);
-        QCOMPARE(counter.hides, 0);
-        VerifyScreen(Note);
-        if (QTest::currentTestFailed())
-            return;
-        QVERIFY(QTest::qWaitForWindowActive(Form2->Handle()));
-        // Help and about take the panel down first.
-        Choose(About);
-        QCOMPARE(counter.hides, 1);
-        Choose(Help);
-        QCOMPARE(counter.hides, 2);
-        Form2->Handle()->removeEventFilter(&counter);
-    }
-
-    // A screen chosen while the name prompt is open drops the name entry: the button only closes.
-    void buttonClosesThePanel_data()
-    {
-        QTest::addColumn<int>("screen");
-        QTest::newRow("help") << int(Help);
-        QTest::newRow("note") << int(Note);
-        QTest::newRow("about") << int(About);
-    }
-    void buttonClosesThePanel()
-    {
-        QFETCH(int, screen);
-        NameEdit->SetParent(Form2);
-        NameEdit->Show();
-        Choose(Screen(screen));
-        QVERIFY(Form2->Handle()->isVisible());
-        QTest::mouseClick(PanelButton->Handle(), Qt::LeftButton);
-        QVERIFY(!Form2->Visible());
-        QVERIFY(!Form2->Handle()->isVisible());
-        QVERIFY(game->boxes.empty());
-        QVERIFY(!FileExists("vurma.rek"));
-        // The controls keep their settings: the same screen comes back unchanged.
-        Choose(Screen(screen));
-        VerifyScreen(Screen(screen));
-    }
-
-    void mainWindowWorksWhilePanelIsOpen()
-    {
-        Form1->Show();
-        QVERIFY(QTest::qWaitForWindowExposed(Form1->Handle()));
-        Choose(Help);
-        QVERIFY(QTest::qWaitForWindowActive(Form2->Handle()));
-        Form1->SetFocus();
-        QVERIFY(QTest::qWaitForWindowActive(Form1->Handle()));
-        QTest::keyClick(Form1->Handle(), Qt::Key_F2);
-        QCOMPARE(Form1->Image1->Tag(), 1);
-        QVERIFY(Form1->Timer1->Enabled());
-        QVERIFY(Form1->BitBtn3->Enabled());
-        std::vector<int> leftRing;
-        for (int k = 0; k < 20; ++k)
-            leftRing.push_back(Slots(LeftSlots + k)->Tag());
-        QTest::mouseClick(Form1->BitBtn3->Handle(), Qt::LeftButton); // turns the left ring
-        QCOMPARE(Slots(LeftSlots + 1)->Tag(), leftRing[0]);
-        QVERIFY(Form2->Handle()->isVisible());
-        VerifyScreen(Help);
-    }
-
-    // A close request from the window manager does what the panel's button does. On the name
-    // prompt it stores the entry, or keeps the prompt when the file cannot be written; on
-    // the records table and the information screens it only hides the panel.
-    void closeRequestDoesWhatTheButtonDoes()
-    {
-        ScratchDirectory dir;
-        WriteFile(Times({50}));
-        seams::SetTickSource([ticks = uint32_t(0)]() mutable { return ticks += 10; });
-        OneMoveFromSolved(95);
-        QTest::mouseClick(Form1->BitBtn3->Handle(), Qt::LeftButton);
-        QCOMPARE(Form2->Caption(), String("Браво!"));
-        TypeName("Ира");
+// What help does not set itself comes from the screens before it.
+TEST_CASE_FIXTURE(Panel, "help carries over the title's colour and the button's size")
+{
+    struct Case {
+        const char* before; // screens chosen first, and the name prompt
+        TColor titleColour;
+        int buttonSize;
+    };
+    const Case cases[] = {
+        {"", clWindowText, 8},
+        {"about", clMaroon, 10},
+        {"note", clWindowText, 8},
+        {"prompt", clBlack, 8},
+        {"about,note", clMaroon, 8},
+        {"note,about", clMaroon, 10},
+        {"about,prompt", clBlack, 10},
+        {"prompt,about", clMaroon, 10},
+    };
+    for (const Case& c : cases)
+        SUBCASE(*c.before ? c.before : "first screen")
         {
-            LockHolder other;
-            QVERIFY(other.Holding());
-            Form2->Handle()->close();
-            QCOMPARE(game->boxes.size(), size_t(1));
-            QCOMPARE(game->boxes[0].caption, String("Перекатень"));
-            QVERIFY(Form2->Visible() && Form2->Handle()->isVisible());
-            QCOMPARE(Form2->Caption(), String("Браво!"));
-            QVERIFY(NameEdit->Visible());
-            QCOMPARE(NameEdit->Text(), String("Ира"));
+            std::istringstream steps(c.before);
+            for (String step; std::getline(steps, step, ',');) {
+                if (step == "prompt")
+                    Form1->VvImya();
+                else
+                    Choose(step == "about" ? About : Note);
+            }
+            Choose(Help);
+            CHECK(TitleLabel->Font()->Color() == c.titleColour);
+            CHECK(driver::ShownTextColour(TitleLabel) == driver::Rgb(c.titleColour));
+            CHECK(PanelButton->Font()->Size() == c.buttonSize);
+            CHECK(driver::ShownFont(PanelButton).pixels == PixelHeight(c.buttonSize));
+            CHECK(PanelButton->Font()->Name() == "MS Sans Serif");
+            CHECK(TitleLabel->Font()->Style() == 0u);
         }
-        QCOMPARE(ReadFile(), Times({50}));
+}
 
-        Form2->Handle()->close();
-        const QByteArray stored = Times({50}) + Table({{"Ира", 95}});
-        QCOMPARE(ReadFile(), stored);
-        QVERIFY(Form2->Visible() && Form2->Handle()->isVisible());
-        QCOMPARE(Form2->Caption(), String("Таблица рекордов"));
-        QVERIFY(!NameEdit->Visible() && RecordGrid->Visible());
-        QCOMPARE(RecordGrid->Cells(1, 2), String("Ира"));
+TEST_CASE_FIXTURE(Panel, "the note relays an open panel in place")
+{
+    Form1->Show();
+    Choose(Help);
+    REQUIRE(driver::WaitFor([] { return Form2->Active(); }));
+    Form1->SetFocus();
+    REQUIRE(driver::WaitFor([] { return Form1->Active(); }));
+    driver::HideCounter counter(Form2);
+    Choose(Note);
+    CHECK(counter.Hides() == 0);
+    CheckScreen(Note);
+    CHECK(driver::WaitFor([] { return Form2->Active(); }));
+    // Help and about take the panel down first.
+    Choose(About);
+    CHECK(counter.Hides() == 1);
+    Choose(Help);
+    CHECK(counter.Hides() == 2);
+}
 
-        Form2->Handle()->close();
-        QVERIFY(!Form2->Visible() && !Form2->Handle()->isVisible());
-        for (Screen screen : {Help, Note, About}) {
+// A screen chosen while the name prompt is open drops the name entry: the button only closes.
+TEST_CASE_FIXTURE(Panel, "the panel's button closes the panel")
+{
+    for (Screen screen : {Help, Note, About})
+        SUBCASE(Screens[screen].name)
+        {
+            NameEdit->SetParent(Form2);
+            NameEdit->Show();
             Choose(screen);
-            QVERIFY(Form2->Handle()->isVisible());
-            Form2->Handle()->close();
-            QVERIFY2(!Form2->Visible() && !Form2->Handle()->isVisible(), Screens[screen].caption);
+            CHECK(driver::Showing(Form2));
+            driver::Click(PanelButton);
+            CHECK(!Form2->Visible());
+            CHECK(!driver::Showing(Form2));
+            CHECK(game.boxes.empty());
+            CHECK(!FileExists(RecordsFileName));
+            // The controls keep their settings: the same screen comes back unchanged.
+            Choose(screen);
+            CheckScreen(screen);
         }
-        QCOMPARE(ReadFile(), stored);
-        QCOMPARE(game->boxes.size(), size_t(1));
-        QVERIFY(!Application->Terminated());
-    }
-};
+}
 
-GAME_TEST_MAIN(PanelTest)
-#include "test_panel.moc"
+TEST_CASE_FIXTURE(Panel, "the main window works while the panel is open")
+{
+    Form1->Show();
+    REQUIRE(driver::WaitFor([] { return driver::Showing(Form1); }));
+    Choose(Help);
+    REQUIRE(driver::WaitFor([] { return Form2->Active(); }));
+    Form1->SetFocus();
+    REQUIRE(driver::WaitFor([] { return Form1->Active(); }));
+    driver::PressKey(Form1, VK_F2);
+    CHECK(Form1->Image1->Tag() == 1);
+    CHECK(Form1->Timer1->Enabled());
+    CHECK(Form1->BitBtn3->Enabled());
+    std::vector<int> leftRing;
+    for (int k = 0; k < 20; ++k)
+        leftRing.push_back(Slots(LeftSlots + k)->Tag());
+    driver::Click(Form1->BitBtn3); // turns the left ring
+    CHECK(Slots(LeftSlots + 1)->Tag() == leftRing[0]);
+    CHECK(driver::Showing(Form2));
+    CheckScreen(Help);
+}
+
+// A close request from the window manager does what the panel's button does. On the name
+// prompt it stores the entry, or keeps the prompt when the file cannot be written; on the
+// records table and the information screens it only hides the panel.
+TEST_CASE_FIXTURE(Panel, "a close request does what the button does")
+{
+    WriteFile(Times({50}));
+    seams::SetTickSource([ticks = uint32_t(0)]() mutable { return ticks += 10; });
+    OneMoveFromSolved(95);
+    driver::Click(Form1->BitBtn3);
+    REQUIRE(Form2->Caption() == "Браво!");
+    TypeName("Ира");
+    {
+        LockHolder other;
+        REQUIRE(other.Holding());
+        driver::RequestClose(Form2);
+        REQUIRE(game.boxes.size() == size_t(1));
+        CHECK(game.boxes[0].caption == "Перекатень");
+        CHECK((Form2->Visible() && driver::Showing(Form2)));
+        CHECK(Form2->Caption() == "Браво!");
+        CHECK(NameEdit->Visible());
+        CHECK(NameEdit->Text() == "Ира");
+    }
+    CHECK(ReadFile() == Times({50}));
+
+    driver::RequestClose(Form2);
+    const std::string stored = Times({50}) + Table({{"Ира", 95}});
+    CHECK(ReadFile() == stored);
+    CHECK((Form2->Visible() && driver::Showing(Form2)));
+    CHECK(Form2->Caption() == "Таблица рекордов");
+    CHECK((!NameEdit->Visible() && RecordGrid->Visible()));
+    CHECK(RecordGrid->Cells(1, 2) == "Ира");
+
+    driver::RequestClose(Form2);
+    CHECK((!Form2->Visible() && !driver::Showing(Form2)));
+    for (Screen screen : {Help, Note, About}) {
+        INFO("screen: ", Screens[screen].name);
+        Choose(screen);
+        CHECK(driver::Showing(Form2));
+        driver::RequestClose(Form2);
+        CHECK((!Form2->Visible() && !driver::Showing(Form2)));
+    }
+    CHECK(ReadFile() == stored);
+    CHECK(game.boxes.size() == size_t(1));
+    CHECK(!Application->Terminated());
+}

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The records file's stream on Linux: permissions, locks held by another process, and file
-// size limits. The cases fork and use POSIX calls (children.h).
+// size limits; and the game with its records file a link, or in a folder the player may not
+// write. The cases fork and use POSIX calls (children.h), and Linux's symbolic links: on
+// Windows a link needs a privilege, and Wine makes none; Wine run by root writes any folder.
 
 #include "children.h"
 #include "disk.h"
+#include "game.h"
 
 #include <doctest.h>
 
@@ -16,6 +19,26 @@ namespace fs = std::filesystem;
 namespace {
 const String CannotOpen = "Cannot open file vurma.rek";
 const String CannotCreate = "Cannot create file vurma.rek";
+
+void WinAndEnter(int seconds, const String& name)
+{
+    OneMoveFromSolved(seconds);
+    driver::Click(Form1->BitBtn3);
+    TypeName(name);
+    driver::Click(PanelButton);
+}
+
+bool PromptOpen() { return Form2->Visible() && NameEdit->Visible(); }
+
+// A fresh folder and the windows, with a tick count that moves on 10 ms at each look.
+struct Game {
+    Game()
+    {
+        seams::SetTickSource([ticks = uint32_t(0)]() mutable { return ticks += 10; });
+    }
+    ScratchDirectory dir;
+    GameWindows game;
+};
 } // namespace
 
 TEST_CASE_FIXTURE(ScratchDirectory, "read-only folder and file")
@@ -125,4 +148,42 @@ TEST_CASE_FIXTURE(ScratchDirectory, "a short write raises")
     });
     CHECK(result == 0);
     CHECK(ReadFile().size() == 40);
+}
+
+// A records file that is a link to a table elsewhere: the link stays, its target is rewritten.
+TEST_CASE_FIXTURE(Game, "the records file is a link")
+{
+    REQUIRE(fs::create_directory("shared"));
+    {
+        std::ofstream target("shared/table.rek", std::ios::binary);
+        target << Times({10, 30});
+    }
+    fs::create_symlink("shared/table.rek", RecordsFileName);
+    WinAndEnter(20, "Ссылка");
+    CHECK(fs::is_symlink(RecordsFileName));
+    std::ifstream target("shared/table.rek", std::ios::binary);
+    CHECK(std::string(std::istreambuf_iterator<char>(target), {})
+          == Times({10, 20, 30}).replace(RecordSize, RecordSize, Bytes(MakeRecord("Ссылка", 20))));
+    std::vector<String> here;
+    for (const auto& entry : fs::directory_iterator("."))
+        if (!entry.is_directory())
+            here.push_back(entry.path().filename().string());
+    CHECK(here == std::vector<String>{RecordsFileName});
+    std::vector<String> shared;
+    for (const auto& entry : fs::directory_iterator("shared"))
+        shared.push_back(entry.path().filename().string());
+    CHECK(shared == std::vector<String>{"table.rek"});
+}
+
+TEST_CASE_FIXTURE(Game, "a folder the player may not write")
+{
+    REQUIRE(chmod(".", 0505) == 0);
+    const int status = InChild(
+        [this] {
+            WinAndEnter(5, "Нельзя");
+            const bool reported = game.boxes.size() == 1 && game.boxes[0].text == CannotCreate;
+            return reported && PromptOpen() && !FileExists(RecordsFileName) ? 0 : 1;
+        },
+        true);
+    CHECK(status == 0);
 }

@@ -1,194 +1,242 @@
 // SPDX-License-Identifier: MIT
 // The main window as the program starts it: layout, menu, states, closing, error box.
 
-#include "fixture.h"
+#include "faults.h"
+#include "game.h"
 
-#include <QAction>
-#include <QMenu>
-#include <QMenuBar>
-#include <QPushButton>
-#include <QWidget>
+#include <doctest.h>
 
-#include <map>
+#include <algorithm>
 
-class WindowTest : public QObject {
-    Q_OBJECT
+namespace {
+using driver::Bounds;
 
-    std::unique_ptr<GameWindows> game;
+// The main window shown, as a player sees it.
+void ShowMainWindow()
+{
+    Form1->Show();
+    REQUIRE(driver::WaitFor([] { return driver::Showing(Form1); }));
+}
 
-private slots:
-    void init() { game = std::make_unique<GameWindows>(); }
-    void cleanup() { game.reset(); }
+// The smallest rectangle around the pixels that differ between two pictures of a button,
+// inside its two-pixel frame (which some styles grey as well).
+Bounds Changed(const driver::Pixels& a, const driver::Pixels& b)
+{
+    int left = a.width, top = a.height, right = -1, bottom = -1;
+    for (int y = 2; y < a.height - 2; ++y)
+        for (int x = 2; x < a.width - 2; ++x)
+            if (a.rgb[size_t(y * a.width + x)] != b.rgb[size_t(y * a.width + x)]) {
+                left = std::min(left, x);
+                top = std::min(top, y);
+                right = std::max(right, x);
+                bottom = std::max(bottom, y);
+            }
+    return right < 0 ? Bounds{0, 0, 0, 0} : Bounds{left, top, right - left + 1, bottom - top + 1};
+}
 
-    void mainWindow()
-    {
-        QCOMPARE(Application->MainForm(), Form1);
-        QCOMPARE(Form1->Caption(), String("Перекатень"));
-        QCOMPARE(Form1->Left(), 280);
-        QCOMPARE(Form1->Top(), 135);
-        QCOMPARE(Form1->ClientWidth(), 513);
-        QCOMPARE(Form1->ClientHeight(), 460);
-        QCOMPARE(Form1->Color(), 14926721);
-        QCOMPARE(Form1->ClientHandle()->palette().color(QPalette::Window), QColor(129, 195, 227));
-        QCOMPARE(Form1->Font()->Name(), String("MS Sans Serif"));
-        QCOMPARE(Form1->Font()->Size(), 8);
-        QVERIFY(!Form1->Handle()->windowIcon().isNull());
-        QVERIFY(!Form2->Handle()->windowIcon().isNull()); // the panel carries the icon too
+// How the program is ended, each in a copy of its own: the program ends only once.
+enum Exit { ByMenu, ByAltF4, ByCloseRequest };
 
-        Form1->Show();
-        QVERIFY(QTest::qWaitForWindowExposed(Form1->Handle()));
-        // Fixed size: the window cannot be dragged larger or smaller.
-        QCOMPARE(Form1->Handle()->minimumSize(), Form1->Handle()->maximumSize());
-        QCOMPARE(Form1->ClientHandle()->mapTo(Form1->Handle(), QPoint(0, 0)).y(),
-                 Form1->MainMenu1->Handle()->height());
-    }
-
-    void components_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QRect>("bounds");
-        QTest::newRow("board") << "Image1" << QRect(8, 76, 497, 329);
-        QTest::newRow("logo") << "Image2" << QRect(264, 16, 209, 57);
-        QTest::newRow("pattern frame") << "Bevel1" << QRect(8, 8, 121, 74);
-        QTest::newRow("pattern") << "Image7" << QRect(12, 10, 112, 70);
-        QTest::newRow("left clockwise") << "BitBtn3" << QRect(128, 408, 40, 40);
-        QTest::newRow("left anticlockwise") << "BitBtn4" << QRect(176, 408, 40, 40);
-        QTest::newRow("right clockwise") << "BitBtn2" << QRect(312, 408, 40, 40);
-        QTest::newRow("right anticlockwise") << "BitBtn1" << QRect(360, 408, 40, 40);
-    }
-    void components()
-    {
-        QFETCH(QString, name);
-        QFETCH(QRect, bounds);
-        const std::map<QString, TControl*> controls = {
-            {"Image1", Form1->Image1}, {"Image2", Form1->Image2},   {"Bevel1", Form1->Bevel1},
-            {"Image7", Form1->Image7}, {"BitBtn1", Form1->BitBtn1}, {"BitBtn2", Form1->BitBtn2},
-            {"BitBtn3", Form1->BitBtn3}, {"BitBtn4", Form1->BitBtn4}};
-        TControl* control = controls.at(name);
-        QCOMPARE(QRect(control->Left(), control->Top(), control->Width(), control->Height()), bounds);
-        QCOMPARE(control->Handle()->geometry(), bounds);
-        QCOMPARE(control->Handle()->parentWidget(), Form1->ClientHandle());
-        QVERIFY(!control->Handle()->isHidden());
-    }
-
-    void pictures()
-    {
-        QCOMPARE(Form1->Image1->Picture()->Width(), 497);
-        QCOMPARE(Form1->Image1->Picture()->Height(), 329);
-        QVERIFY(Form1->Image1->Stretch());
-        QVERIFY(Form1->Image2->Picture()->IsMetafile());
-        QVERIFY(Form1->Image2->Stretch());
-        QCOMPARE(Form1->Image7->Picture()->Width(), 112);
-        QCOMPARE(Form1->Image7->Picture()->Height(), 70);
-        QVERIFY(!Form1->Image7->Stretch());
-        QCOMPARE(Form1->Bevel1->Shape(), bsFrame);
-        QVERIFY(Form2->ProgramIcon->Picture()->IsMetafile());
-        // Balls lie above the board picture.
-        const QObjectList children = Form1->ClientHandle()->children();
-        QVERIFY(children.indexOf(Form1->Image1->Handle()) < children.indexOf(Balls(37)->Handle()));
-        QVERIFY(children.indexOf(Form1->Image1->Handle()) < children.indexOf(Balls(0)->Handle()));
-    }
-
-    void buttonsDisabledAndGreyed()
-    {
-        for (TBitBtn* button : {Form1->BitBtn1, Form1->BitBtn2, Form1->BitBtn3, Form1->BitBtn4}) {
-            QVERIFY(!button->Enabled());
-            auto* push = static_cast<QPushButton*>(button->Handle());
-            QVERIFY(!push->isEnabled());
-            QVERIFY(push->text().isEmpty());
-            QCOMPARE(push->iconSize(), QSize(32, 32));
-            const QImage normal = push->icon().pixmap(32, 32, QIcon::Normal).toImage();
-            const QImage greyed = push->icon().pixmap(32, 32, QIcon::Disabled).toImage();
-            QVERIFY(normal != greyed);
-        }
-        QCOMPARE(Form1->BitBtn3->TabOrder(), 0);
-        QCOMPARE(Form1->BitBtn1->TabOrder(), 3);
-        QCOMPARE(Form1->BitBtn3->Handle()->nextInFocusChain(), Form1->BitBtn4->Handle());
-        // A click on a disabled button does nothing.
-        QTest::mouseClick(Form1->BitBtn3->Handle(), Qt::LeftButton);
-        QVERIFY(Form1->Proverka());
-        QCOMPARE(Balls(0)->Left(), 206);
-    }
-
-    void startState()
-    {
-        QVERIFY(!Form1->Timer1->Enabled());
-        QCOMPARE(Form1->Timer1->Interval(), 1000u);
-        QCOMPARE(Form1->Timer1->Tag(), 0);
-        QCOMPARE(Form1->Image1->Tag(), 0);
-        QVERIFY(!Form2->Visible());
-        QCOMPARE(Form2->Left(), 278);
-        QCOMPARE(Form2->Top(), 177);
-        QCOMPARE(Form2->Caption(), String("Form2"));
-        QCOMPARE(Form2->Color(), clBtnFace);
-        const Qt::WindowFlags flags = Form2->Handle()->windowFlags();
-        QVERIFY(flags & Qt::WindowTitleHint);
-        QVERIFY(!(flags & (Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint |
-                           Qt::WindowMaximizeButtonHint)));
-    }
-
-    void menu()
-    {
-        QMenuBar* bar = Form1->MainMenu1->Handle();
-        const QList<QAction*> top = bar->actions();
-        QCOMPARE(top.size(), 2);
-        QCOMPARE(top[0]->text(), QString("Игра"));
-        QCOMPARE(top[1]->text(), QString("?"));
-        QStringList commands, help;
-        for (QAction* a : top[0]->menu()->actions())
-            commands << a->text() + "|" + a->shortcut().toString();
-        for (QAction* a : top[1]->menu()->actions())
-            help << a->text() + "|" + a->shortcut().toString();
-        QCOMPARE(commands, QStringList({"Новая|F2", "Рекорды|", "Выход|Alt+F4"}));
-        QCOMPARE(help, QStringList({"Помощь|F1", "Tolvirex|", "О программе|"}));
-        QCOMPARE(Form1->N3->ShortCut(), uint16_t(113));
-        QCOMPARE(Form1->N6->ShortCut(), uint16_t(112));
-        QCOMPARE(Form1->N5->ShortCut(), uint16_t(32883));
-    }
-
-    void exitClosesTheProgram_data()
-    {
-        QTest::addColumn<int>("how");
-        QTest::newRow("menu") << 0;
-        QTest::newRow("Alt+F4") << 1;
-        QTest::newRow("close button") << 2;
-    }
-    void exitClosesTheProgram()
-    {
-        QFETCH(int, how);
-        Form1->Show();
-        QVERIFY(QTest::qWaitForWindowActive(Form1->Handle()));
-        bool ended = false;
-        QMetaObject::Connection c = QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&] { ended = true; });
-        // Run the loop as the program does; the command ends it.
-        QTimer::singleShot(0, [how] {
-            if (how == 0)
-                Form1->N5->Action()->trigger();
-            else if (how == 1)
-                QTest::keyClick(Form1->Handle(), Qt::Key_F4, Qt::AltModifier);
+// In a copy: the main window shown, the program's loop run and ended the given way.
+int EndTheProgram(Exit how)
+{
+    GameWindows game;
+    Form1->Show();
+    if (!driver::WaitFor([] { return Form1->Active(); }))
+        return 2;
+    const int code = driver::RunMessageLoop(
+        [how] {
+            if (how == ByMenu)
+                driver::Choose(Form1->N5);
+            else if (how == ByAltF4)
+                driver::PressKey(Form1, scAlt | VK_F4);
             else
-                Form1->Handle()->close();
-        });
-        Watchdog watchdog(5000);
-        QCOMPARE(QCoreApplication::exec(), 0);
-        QVERIFY(ended);
-        QVERIFY(!Form1->Handle()->isVisible());
-        QObject::disconnect(c);
-    }
+                driver::RequestClose(Form1);
+        },
+        5000);
+    if (code != 0)
+        return 3; // the loop did not end, or not as the program ends it
+    if (!Application->Terminated())
+        return 4;
+    return driver::Showing(Form1) ? 5 : 0;
+}
+} // namespace
 
-    // An exception that escapes a handler is shown in the standard error box; the program goes on.
-    void handlerExceptionShownInErrorBox()
-    {
-        Form1->N4->OnClick = [](TObject*) { throw EFOpenError("Cannot open file vurma.rek"); };
-        Form1->N4->Action()->trigger();
-        QCOMPARE(game->boxes.size(), size_t(1));
-        QCOMPARE(game->boxes[0].text, String("Cannot open file vurma.rek"));
-        QCOMPARE(game->boxes[0].caption, String("Перекатень"));
-        QCOMPARE(game->boxes[0].flags, MB_OK | MB_ICONSTOP);
-        Form1->N4->Action()->trigger();
-        QCOMPARE(game->boxes.size(), size_t(2));
-    }
-};
+TEST_CASE("another copy" * doctest::skip())
+{
+    PlayPart({{"exit", [](const std::vector<int>& n) { return EndTheProgram(Exit(n.at(0))); }}});
+}
 
-GAME_TEST_MAIN(WindowTest)
-#include "test_window.moc"
+TEST_CASE_FIXTURE(GameWindows, "the main window")
+{
+    CHECK(Application->MainForm() == (TForm*)Form1);
+    CHECK(Form1->Caption() == "Перекатень");
+    CHECK(driver::ShownText(Form1) == "Перекатень");
+    CHECK(Form1->Left() == 280);
+    CHECK(Form1->Top() == 135);
+    CHECK(Form1->ClientWidth() == 513);
+    CHECK(Form1->ClientHeight() == 460);
+    CHECK(Form1->Color() == 14926721);
+    CHECK(Form1->Font()->Name() == "MS Sans Serif");
+    CHECK(Form1->Font()->Size() == 8);
+    CHECK(driver::HasIcon(Form1));
+    CHECK(driver::HasIcon(Form2)); // the panel carries the icon too
+
+    ShowMainWindow();
+    const Bounds frame = driver::WindowPlace(Form1);
+    CHECK((frame.left == 280 && frame.top == 135));
+    CHECK(driver::ShownBackground(Form1) == 0x81C3E3);
+    // Fixed size: the window cannot be dragged larger or smaller.
+    CHECK(!driver::Resizable(Form1));
+    // The client area begins right below the menu bar.
+    const Bounds bar = driver::MenuBarPlace(Form1);
+    CHECK(bar.height > 0);
+    // Wine draws the bar there too, but reports it one pixel lower, over the client area's
+    // first row.
+    CHECK(bar.top + bar.height == (driver::UnderWine() ? 1 : 0));
+}
+
+TEST_CASE_FIXTURE(GameWindows, "the components")
+{
+    struct Row {
+        const char* name;
+        TControl* control;
+        Bounds bounds;
+    };
+    const Row rows[] = {
+        {"board", Form1->Image1, {8, 76, 497, 329}},
+        {"logo", Form1->Image2, {264, 16, 209, 57}},
+        {"pattern frame", Form1->Bevel1, {8, 8, 121, 74}},
+        {"pattern", Form1->Image7, {12, 10, 112, 70}},
+        {"left clockwise", Form1->BitBtn3, {128, 408, 40, 40}},
+        {"left anticlockwise", Form1->BitBtn4, {176, 408, 40, 40}},
+        {"right clockwise", Form1->BitBtn2, {312, 408, 40, 40}},
+        {"right anticlockwise", Form1->BitBtn1, {360, 408, 40, 40}},
+    };
+    for (const Row& row : rows) {
+        INFO(row.name);
+        TControl* c = row.control;
+        CHECK(Bounds{c->Left(), c->Top(), c->Width(), c->Height()} == row.bounds);
+        CHECK(driver::ShownBounds(c) == row.bounds);
+        CHECK(driver::PlacedOn(c, Form1));
+        CHECK(driver::ShowsWithWindow(c));
+    }
+}
+
+TEST_CASE_FIXTURE(GameWindows, "the pictures")
+{
+    CHECK(Form1->Image1->Picture()->Width() == 497);
+    CHECK(Form1->Image1->Picture()->Height() == 329);
+    CHECK(Form1->Image1->Stretch());
+    CHECK(Form1->Image2->Picture()->IsMetafile());
+    CHECK(Form1->Image2->Stretch());
+    CHECK(Form1->Image7->Picture()->Width() == 112);
+    CHECK(Form1->Image7->Picture()->Height() == 70);
+    CHECK(!Form1->Image7->Stretch());
+    CHECK(Form1->Bevel1->Shape() == bsFrame);
+    CHECK(Form2->ProgramIcon->Picture()->IsMetafile());
+    // Balls lie above the board picture.
+    CHECK(driver::DrawnAbove(Balls(37), Form1->Image1));
+    CHECK(driver::DrawnAbove(Balls(0), Form1->Image1));
+    CHECK(!driver::DrawnAbove(Form1->Image1, Balls(0)));
+}
+
+TEST_CASE_FIXTURE(GameWindows, "the ring buttons start disabled and greyed")
+{
+    ShowMainWindow();
+    for (TBitBtn* button : {Form1->BitBtn1, Form1->BitBtn2, Form1->BitBtn3, Form1->BitBtn4}) {
+        CHECK(!button->Enabled());
+        CHECK(!driver::ShownEnabled(button));
+        CHECK(driver::ShownText(button).empty());
+        // The glyph, drawn at its own 32 by 32 pixels in the middle, is greyed.
+        const driver::Pixels greyed = driver::ShownPixels(button);
+        button->SetEnabled(true);
+        const driver::Pixels normal = driver::ShownPixels(button);
+        button->SetEnabled(false);
+        CHECK(normal != greyed);
+        const Bounds glyph = Changed(normal, greyed);
+        CHECK(glyph.width > 16);
+        CHECK(glyph.height > 16);
+        CHECK(glyph.left >= 4);
+        CHECK(glyph.top >= 4);
+        CHECK(glyph.left + glyph.width <= 37);
+        CHECK(glyph.top + glyph.height <= 37);
+        CHECK(driver::ShownPixels(button) == greyed);
+    }
+    // A click on a disabled button does nothing.
+    driver::Click(Form1->BitBtn3);
+    CHECK(Form1->Proverka());
+    CHECK(Balls(0)->Left() == 206);
+
+    CHECK(Form1->BitBtn3->TabOrder() == 0);
+    CHECK(Form1->BitBtn1->TabOrder() == 3);
+    // Tab goes from the left ring's clockwise button to its anticlockwise one.
+    for (TBitBtn* button : {Form1->BitBtn1, Form1->BitBtn2, Form1->BitBtn3, Form1->BitBtn4})
+        button->SetEnabled(true);
+    REQUIRE(driver::WaitFor([] { return Form1->Active(); }));
+    for (int i = 0; i < 5 && !driver::Focused(Form1->BitBtn3); ++i)
+        driver::PressKey(Form1, driver::KeyTab);
+    REQUIRE(driver::Focused(Form1->BitBtn3));
+    driver::PressKey(Form1, driver::KeyTab);
+    CHECK(driver::Focused(Form1->BitBtn4));
+}
+
+TEST_CASE_FIXTURE(GameWindows, "the state at start")
+{
+    CHECK(!Form1->Timer1->Enabled());
+    CHECK(Form1->Timer1->Interval() == 1000u);
+    CHECK(Form1->Timer1->Tag() == 0);
+    CHECK(Form1->Image1->Tag() == 0);
+    CHECK(!Form2->Visible());
+    CHECK(!driver::Showing(Form2));
+    CHECK(Form2->Left() == 278);
+    CHECK(Form2->Top() == 177);
+    const Bounds frame = driver::WindowPlace(Form2);
+    CHECK((frame.left == 278 && frame.top == 177));
+    CHECK(Form2->Caption() == "Form2");
+    CHECK(driver::ShownText(Form2) == "Form2");
+    CHECK(Form2->Color() == clBtnFace);
+    // The panel's title bar has its caption and no buttons; the user may resize it.
+    const driver::TitleBar bar = driver::ShownTitleBar(Form2);
+    CHECK(bar.caption);
+    CHECK(!bar.systemMenu);
+    CHECK(!bar.closeButton);
+    CHECK(!bar.minimiseButton);
+    CHECK(!bar.maximiseButton);
+    CHECK(driver::Resizable(Form2));
+}
+
+TEST_CASE_FIXTURE(GameWindows, "the menu")
+{
+    CHECK(driver::ShownMenuBar(Form1) == std::vector<String>{"Игра", "?"});
+    CHECK(driver::ShownMenu(Form1, 0) == std::vector<String>{"Новая\tF2", "Рекорды", "Выход\tAlt+F4"});
+    CHECK(driver::ShownMenu(Form1, 1) == std::vector<String>{"Помощь\tF1", "Tolvirex", "О программе"});
+    CHECK(Form1->N3->ShortCut() == uint16_t(113));
+    CHECK(Form1->N6->ShortCut() == uint16_t(112));
+    CHECK(Form1->N5->ShortCut() == uint16_t(32883));
+}
+
+TEST_CASE("exit closes the program")
+{
+    const std::pair<const char*, Exit> ways[] = {
+        {"menu", ByMenu}, {"Alt+F4", ByAltF4}, {"close request", ByCloseRequest}};
+    for (const auto& [name, how] : ways)
+        SUBCASE(name)
+        {
+            driver::Copy copy(CopyArguments(), "exit " + std::to_string(int(how)));
+            CHECK(copy.Wait() == 0);
+        }
+}
+
+// An exception that escapes a handler is shown in the standard error box; the program goes on.
+TEST_CASE_FIXTURE(GameWindows, "an exception from a handler is shown in the error box")
+{
+    Form1->N4->OnClick = [](TObject*) { throw EFOpenError("Cannot open file vurma.rek"); };
+    driver::Choose(Form1->N4);
+    REQUIRE(boxes.size() == size_t(1));
+    CHECK(boxes[0].text == "Cannot open file vurma.rek");
+    CHECK(boxes[0].caption == "Перекатень");
+    CHECK(boxes[0].flags == (MB_OK | MB_ICONSTOP));
+    driver::Choose(Form1->N4);
+    CHECK(boxes.size() == size_t(2));
+}

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The test driver on Qt: Qt Test's simulated input, and the widgets read directly.
+// The test driver on Qt: Qt Test's simulated input, the widgets read directly, and copies of
+// the test program started and ended with POSIX calls (Linux).
 
 #include "forms/testing.h"
 
@@ -19,10 +20,11 @@
 
 #include <cstdlib>
 #include <utility>
-#include <fcntl.h>
+
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -45,6 +47,7 @@ Qt::Key QtKey(uint16_t key)
         return Qt::Key(vk);
     qFatal("PressKey: no Qt key for the key code %#x", vk);
 }
+
 uint32_t RgbOf(const QColor& colour) { return colour.rgb() & 0xFFFFFF; }
 
 QMenuBar* MenuBarOf(const TForm* form) { return form->Handle()->findChild<QMenuBar*>(); }
@@ -267,43 +270,36 @@ int HideCounter::Hides() const { return watch_->hides; }
 
 struct Copy::Process {
     pid_t pid = -1;
-    int input = -1;  // the copy's standard input
-    int output = -1; // the copy's standard output
+    int channel = -1; // a socket joined to the copy's standard input and output
 };
 
 Copy::Copy(const std::vector<String>& arguments, const String& task) : process_(std::make_unique<Process>())
 {
-    int in[2], out[2];
-    if (pipe2(in, O_CLOEXEC) != 0)
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
         return;
-    if (pipe2(out, O_CLOEXEC) != 0) {
-        close(in[0]);
-        close(in[1]);
-        return;
-    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], 0);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], 1);
     char self[] = "/proc/self/exe";
     std::vector<char*> argv{self};
     for (const String& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
-    String taskEntry = String(TaskVariable) + "=" + task;
+    const String name = String(TaskVariable) + "=";
+    String taskEntry = name + task;
     std::vector<char*> envp;
     for (char** entry = environ; *entry; ++entry)
-        if (String(*entry).rfind(String(TaskVariable) + "=", 0) != 0)
+        if (String(*entry).rfind(name, 0) != 0)
             envp.push_back(*entry);
     envp.push_back(taskEntry.data());
     envp.push_back(nullptr);
     if (posix_spawn(&process_->pid, self, &actions, nullptr, argv.data(), envp.data()) != 0)
         process_->pid = -1;
     posix_spawn_file_actions_destroy(&actions);
-    close(in[0]);
-    close(out[1]);
-    process_->input = in[1];
-    process_->output = out[0];
+    close(ends[1]);
+    process_->channel = ends[0];
 }
 
 Copy::~Copy()
@@ -312,9 +308,8 @@ Copy::~Copy()
         kill(process_->pid, SIGKILL);
         Wait();
     }
-    for (int fd : {process_->input, process_->output})
-        if (fd >= 0)
-            close(fd);
+    if (process_->channel >= 0)
+        close(process_->channel);
 }
 
 int Copy::Wait(int limitMs)
@@ -334,9 +329,10 @@ int Copy::Wait(int limitMs)
     return WEXITSTATUS(status);
 }
 
-void Copy::Send(char c) { (void)!write(process_->input, &c, 1); }
+// A copy that has ended takes nothing, and raises no signal here.
+void Copy::Send(char c) { (void)!send(process_->channel, &c, 1, MSG_NOSIGNAL); }
 
-bool Copy::Receive(char& c) { return read(process_->output, &c, 1) == 1; }
+bool Copy::Receive(char& c) { return recv(process_->channel, &c, 1, 0) == 1; }
 
 String CopyTask()
 {

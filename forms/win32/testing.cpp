@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
-// The test driver on Win32: the messages the system's input would bring, posted to the
-// controls and handled by the program's own message loop, and the windows read back through
-// the Win32 API.
+// The test driver on Win32: the messages the system's input would bring, given to the
+// controls (keys posted for the program's own message loop to take, a click's press and
+// release sent together), and the windows read back through the Win32 API.
 
 #include "forms/testing.h"
 
 #include "forms/win32/win32.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <utility>
 #include <vector>
@@ -134,13 +135,9 @@ const wchar_t TaskVariable[] = L"FORMS_TESTING_TASK";
 // The exit status Crash leaves, an error status as an unhandled exception leaves one.
 constexpr UINT CrashStatus = 0xC0000001;
 
-std::wstring Quoted(const std::wstring& argument)
-{
-    std::wstring quoted = L"\"";
-    for (wchar_t c : argument)
-        quoted += c == L'"' ? std::wstring(L"\\\"") : std::wstring(1, c);
-    return quoted + L"\"";
-}
+// An argument of a command line, kept whole with its spaces. None of the test programs'
+// arguments holds a quotation mark.
+std::wstring Quoted(const std::wstring& argument) { return L"\"" + argument + L"\""; }
 
 HWND WindowWithMenuItem(UINT id)
 {
@@ -172,8 +169,11 @@ void Click(TControl* control)
     RECT r;
     GetClientRect(window, &r);
     const LPARAM middle = MAKELPARAM(r.right / 2, r.bottom / 2);
-    PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, middle);
-    PostMessageW(window, WM_LBUTTONUP, 0, middle);
+    // The press and the release one right after the other, with nothing between them: not
+    // even another program taking the activation (Wine lets any program do so at any time),
+    // which makes a button let go of its press.
+    SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, middle);
+    SendMessageW(window, WM_LBUTTONUP, 0, middle);
     Deliver();
 }
 
@@ -314,13 +314,16 @@ FontLook ShownFont(const TControl* control)
     return {std::abs(int(font.lfHeight)), font.lfWeight >= FW_BOLD};
 }
 
-// As the label draws its text: within its width, wrapping at word boundaries where it wraps.
+// As the layer draws a label's text: within the window's width, wrapping at word boundaries
+// where the label wraps.
 int TextHeight(const TLabel* label)
 {
+    RECT r;
+    GetClientRect(label->Handle(), &r);
+    r.bottom = 0;
     HDC dc = GetDC(nullptr);
     HGDIOBJ old = SelectObject(dc, FontOf(label));
     const std::wstring text = Wide(TextOf(label->Handle()));
-    RECT r{0, 0, label->Width(), 0};
     DrawTextW(dc, text.data(), int(text.size()), &r,
               DT_CALCRECT | DT_LEFT | DT_TOP | DT_NOPREFIX | DT_EXPANDTABS | (label->WordWrap() ? DT_WORDBREAK : 0));
     SelectObject(dc, old);
