@@ -60,8 +60,8 @@ chroot "$root" env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sb
   t=$(date +%s); unshare --net tools/check.sh >/tmp/check.log 2>&1 || { tail -80 /tmp/check.log; exit 1; }; step "tools/check.sh" $t
   grep -E "tests passed|tests failed" /tmp/check.log
   useradd -m player
-  # /src belongs to root; git takes safe.directory only from a user's or the system's config.
-  runuser -u player -- git config --global --add safe.directory '*'
+  # /src belongs to root; git takes safe.directory only from the global or the system config.
+  runuser -u player -- git config --global --add safe.directory "*"
   runuser -u player -- git clone -q /src /home/player/src
   t=$(date +%s); runuser -u player -- sh -c "cd /home/player/src && PATH=/usr/bin:/bin tools/setup.sh >/tmp/player.log 2>&1" \
     || { tail -30 /tmp/player.log; exit 1; }; step "tools/setup.sh as a player without sudo" $t
