@@ -17,6 +17,15 @@ namespace driver = forms::testing;
 // Types into the name box as a keyboard would, one character at a time, Cyrillic included.
 inline void TypeName(const String& text) { driver::Type(NameEdit, text); }
 
+// Wins a game in the given seconds and enters the name in the prompt.
+inline void WinAndEnter(int seconds, const String& name)
+{
+    OneMoveFromSolved(seconds);
+    driver::Click(Form1->BitBtn3);
+    TypeName(name);
+    driver::Click(PanelButton);
+}
+
 // How a failed check shows a list or a place on the screen.
 template <typename T>
 struct doctest::StringMaker<std::vector<T>> {

@@ -34,14 +34,6 @@ bool BallsOnSlots()
     return std::count(seen.begin(), seen.end(), 1) == BallCount;
 }
 
-void WinAndEnter(int seconds, const String& name)
-{
-    OneMoveFromSolved(seconds);
-    driver::Click(Form1->BitBtn3);
-    TypeName(name);
-    driver::Click(PanelButton);
-}
-
 bool PromptOpen() { return Form2->Visible() && NameEdit->Visible(); }
 
 // The windows, with a tick count that moves on 10 ms at each look.

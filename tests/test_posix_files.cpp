@@ -20,14 +20,6 @@ namespace {
 const String CannotOpen = "Cannot open file vurma.rek";
 const String CannotCreate = "Cannot create file vurma.rek";
 
-void WinAndEnter(int seconds, const String& name)
-{
-    OneMoveFromSolved(seconds);
-    driver::Click(Form1->BitBtn3);
-    TypeName(name);
-    driver::Click(PanelButton);
-}
-
 bool PromptOpen() { return Form2->Visible() && NameEdit->Visible(); }
 
 // A fresh folder and the windows, with a tick count that moves on 10 ms at each look.
