@@ -26,7 +26,7 @@ trap 'rm -rf "$out"' EXIT
 cd "$out" # the game keeps its records in the current folder
 
 export WINEPREFIX="$win/bench/wine" WINEDEBUG=-all
-xvfb-run -a -s "-screen 0 1280x1024x24" sh -c '
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" sh -c '
   set -eu
   wine=$1 wineserver=$2 game=$3/perekaten.exe reference=$3/bench/reference_win32.exe mapwatch=$4/bench/mapwatch
   if [ ! -f "$WINEPREFIX/system.reg" ]; then

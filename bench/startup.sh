@@ -13,7 +13,7 @@ trap 'rm -rf "$out"' EXIT
 cd "$out" # the game keeps its records in the current folder
 
 export QT_QPA_PLATFORM=xcb
-xvfb-run -a -s "-screen 0 1280x1024x24" sh -c '
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" sh -c '
   bench=$1/build/bench
   i=0
   while [ $i -lt $2 ]; do

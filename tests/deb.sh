@@ -88,6 +88,6 @@ chroot "$root" sh -eu -c '
   for page in perekaten perekaten-launch; do man -w $page >/dev/null; done
   useradd -m player
   # The PATH a login gives the player: the games are in /usr/games.
-  runuser -u player -- env LANG=C.UTF-8 id=$id "$(sed -n "s/^ENV_PATH[[:space:]]*//p" /etc/login.defs)" xvfb-run -a -s "-screen 0 1024x768x24" sh -eu /tmp/launch.sh
+  runuser -u player -- env LANG=C.UTF-8 id=$id "$(sed -n "s/^ENV_PATH[[:space:]]*//p" /etc/login.defs)" xvfb-run -a -s "-screen 0 1024x768x24 -noreset" sh -eu /tmp/launch.sh
 '
 echo "deb.sh: $(basename "$deb") installs and starts in a clean Debian 12"

@@ -51,7 +51,7 @@ chroot "$root" env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sb
   echo "== $(cmake --version | head -1), Qt $(dpkg-query -W -f="\${Version}" qt6-base-dev), $(g++ --version | head -1)"
   # X servers and D-Bus in a network namespace of their own: their abstract sockets must not
   # meet the host'"'"'s, whose displays the chroot cannot see as taken.
-  unshare --net xvfb-run -a -s "-screen 0 1024x768x24" sh -eu -c "
+  unshare --net xvfb-run -a -s "-screen 0 1024x768x24 -noreset" sh -eu -c "
     build/perekaten & pid=\$!
     timeout 30 xdotool search --sync --onlyvisible --name \"^Перекатень\$\" >/dev/null
     echo \"== build/perekaten: its window mapped\"

@@ -4,7 +4,7 @@
 # with Alt+F4 and expects a clean exit. The window is found by the program's process and its
 # title compared byte for byte, so any locale will do.
 set -eu
-exec xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
+exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" sh -c '
   "$0" & pid=$!
   i=0
   until window=$(xdotool search --onlyvisible --pid $pid 2>/dev/null | head -n 1) && [ -n "$window" ]; do

@@ -21,4 +21,4 @@ if [ ! -f "$WINEPREFIX/.ready" ]; then
   timeout 60 "$(dirname "$wine")/wineserver" -w
   touch "$WINEPREFIX/.ready"
 fi
-exec xvfb-run -a -s "-screen 0 1024x768x24" "$@"
+exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" "$@"

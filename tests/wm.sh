@@ -5,7 +5,7 @@
 # What the manager printed is shown when the test fails.
 # Usage: wm.sh WINDOW-MANAGER TEST-PROGRAM [ARGUMENTS...]
 set -eu
-exec xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
+exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" sh -c '
   log=$(mktemp)
   "$0" >"$log" 2>&1 & wm=$!
   i=0
