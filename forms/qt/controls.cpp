@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QIcon>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -113,12 +114,13 @@ struct Raster {
     QPixmap keyed;   // the bitmap with its key colour see-through
 };
 
-Raster Decode(const QByteArray& bytes, const String& name)
+// A null pixmap when the bytes are no picture.
+Raster Decode(const QByteArray& bytes)
 {
+    Raster raster;
     QImage image = QImage::fromData(bytes);
     if (image.isNull())
-        throw Exception("Invalid picture " + name);
-    Raster raster;
+        return raster;
     raster.bitmap = bytes.startsWith("BM");
     raster.pixmap = QPixmap::fromImage(image);
     if (raster.bitmap) {
@@ -145,7 +147,8 @@ QString TwinName(const QString& name)
 
 struct TPicture::Data {
     Raster raster;           // decoded once
-    Raster twin;             // for a display with more than one pixel to the point, if embedded
+    QString twin;            // the picture with twice the pixels, if embedded
+    mutable Raster twinRaster; // decoded when a display with more than one pixel to the point draws it
     forms::Metafile metafile;
 };
 
@@ -163,14 +166,15 @@ void TPicture::LoadFromResource(const String& name)
     if (bytes.startsWith("\xD7\xCD\xC6\x9A")) {
         data->metafile = forms::Metafile::fromBytes(std::string_view(bytes.constData(), size_t(bytes.size())));
     } else {
-        data->raster = Decode(bytes, name);
-        QFile twin(":/assets/" + TwinName(Text(name)));
-        if (twin.open(QIODevice::ReadOnly)) {
-            data->twin = Decode(twin.readAll(), name);
-            if (data->twin.pixmap.size() != 2 * data->raster.pixmap.size() || data->twin.bitmap != data->raster.bitmap)
+        data->raster = Decode(bytes);
+        if (data->raster.pixmap.isNull())
+            throw Exception("Invalid picture " + name);
+        // The twin's header is checked now; its pixels are decoded only if a display needs them.
+        QImageReader twin(":/assets/" + TwinName(Text(name)));
+        if (twin.canRead()) {
+            if (twin.size() != 2 * data->raster.pixmap.size() || (twin.format() == "bmp") != data->raster.bitmap)
                 throw Exception("Invalid picture " + name);
-            data->twin.pixmap.setDevicePixelRatio(2);
-            data->twin.keyed.setDevicePixelRatio(2);
+            data->twin = twin.fileName();
         }
     }
     data_ = std::move(data);
@@ -196,6 +200,24 @@ int TPicture::Height() const
 }
 
 namespace {
+// The twin with twice the pixels, decoded on first use; null if there is none.
+const Raster* Twin(const TPicture::Data& data)
+{
+    if (data.twin.isEmpty())
+        return nullptr;
+    if (data.twinRaster.pixmap.isNull()) {
+        QFile file(data.twin);
+        if (!file.open(QIODevice::ReadOnly))
+            return nullptr;
+        data.twinRaster = Decode(file.readAll());
+        if (data.twinRaster.pixmap.isNull())
+            return nullptr;
+        data.twinRaster.pixmap.setDevicePixelRatio(2);
+        data.twinRaster.keyed.setDevicePixelRatio(2);
+    }
+    return &data.twinRaster;
+}
+
 // The picture, or its twin with twice the pixels when the display has more than one pixel to
 // the point and the twin is embedded.
 QPixmap PicturePixmap(const TPicture& picture, bool transparent, qreal devicePixelRatio)
@@ -203,7 +225,8 @@ QPixmap PicturePixmap(const TPicture& picture, bool transparent, qreal devicePix
     const TPicture::Data* data = picture.data();
     if (!data)
         return {};
-    const Raster& raster = devicePixelRatio > 1 && !data->twin.pixmap.isNull() ? data->twin : data->raster;
+    const Raster* twin = devicePixelRatio > 1 ? Twin(*data) : nullptr;
+    const Raster& raster = twin ? *twin : data->raster;
     return transparent && raster.bitmap ? raster.keyed : raster.pixmap;
 }
 } // namespace
@@ -213,7 +236,7 @@ namespace forms {
 QIcon PictureIcon(const TPicture& picture)
 {
     QIcon icon(PicturePixmap(picture, true, 1));
-    if (const TPicture::Data* data = picture.data(); data && !data->twin.pixmap.isNull())
+    if (const TPicture::Data* data = picture.data(); data && Twin(*data))
         icon.addPixmap(PicturePixmap(picture, true, 2));
     return icon;
 }
