@@ -5,14 +5,20 @@
 #include "forms/services.h"
 
 namespace {
-std::function<bool(const char*)> fileStepHook;
+std::function<bool(const char*, const String&)> fileStepHook;
 } // namespace
 
 namespace seams {
-void SetFileStepHook(std::function<bool(const char* step)> hook) { fileStepHook = std::move(hook); }
+void SetFileStepHook(std::function<bool(const char* step, const String& name)> hook)
+{
+    fileStepHook = std::move(hook);
+}
 }
 
-bool forms::FileStep(const char* step, bool ok) { return fileStepHook ? fileStepHook(step) && ok : ok; }
+bool forms::FileStep(const char* step, const String& name, bool ok)
+{
+    return fileStepHook ? fileStepHook(step, name) && ok : ok;
+}
 
 void TFileStream::ReadBuffer(void* buffer, int32_t count)
 {

@@ -10,5 +10,5 @@ int ShowMessageBox(const String& text, const String& caption, unsigned flags);
 uint32_t SystemTickCount(); // milliseconds since some fixed moment, wrapping at 2^32
 bool TickCountReplaced();   // by a test, through seams::SetTickSource
 // A file step taken (seams::SetFileStepHook): ok, unless the test's hook turns it into a failure.
-bool FileStep(const char* step, bool ok);
+bool FileStep(const char* step, const String& name, bool ok);
 }

@@ -51,11 +51,13 @@ using MessageBoxHandler = std::function<int(const String& text, const String& ca
 void SetMessageBoxHandler(MessageBoxHandler handler);
 void SetTickSource(std::function<uint32_t()> source);
 void SetCalendarTimeSource(std::function<uint32_t()> source);
-// Called after every step that touches a file on disk ("write", "flush", "truncate",
-// "rename", "delete") and after every test for a file ("exists"), so a test can end or
-// hold the process between any two of them. Returning false makes a write, a flush or a
-// truncation report failure, whatever it did.
-void SetFileStepHook(std::function<bool(const char* step)> hook);
+// Called after every step that touches a file on disk ("create" of a new name, "write",
+// "flush", "truncate", "rename", "delete", and "sync" of a folder after a name in it
+// changed) and after every test for a file ("exists"), with the name of the file or
+// folder, so a test can record them, or end or hold the process between any two of them.
+// Returning false makes a create, a write, a flush, a truncation or a sync report
+// failure, whatever it did.
+void SetFileStepHook(std::function<bool(const char* step, const String& name)> hook);
 }
 
 // The program's ANSI code page, Windows-1251: one byte per character.
@@ -68,11 +70,12 @@ bool AnsiPrintable(char32_t c);
 
 // Files.
 bool FileExists(const String& fileName); // a regular file, not a folder
-bool DeleteFile(const String& fileName);
+bool DeleteFile(const String& fileName); // the removal is put on the disk, as far as the folder lets it
 
 constexpr uint16_t fmOpenRead = 0x0000;
 constexpr uint16_t fmOpenWrite = 0x0001;
 constexpr uint16_t fmOpenReadWrite = 0x0002;
+constexpr uint16_t fmExclusive = 0x0004; // with fmCreate: a new file only, never one there nor a link
 constexpr uint16_t fmShareExclusive = 0x0010;
 constexpr uint16_t fmCreate = 0xFF00;
 
@@ -86,6 +89,7 @@ public:
     // "Cannot create file <name>". fmShareExclusive takes an advisory lock that another
     // exclusive open of the same file, from this or another process, cannot get; a file
     // this process may only read gets one that keeps out every open for writing.
+    // fmCreate | fmExclusive makes a new name, and puts it on the disk in its folder.
     TFileStream(const String& fileName, uint16_t mode);
     ~TFileStream();
     TFileStream(const TFileStream&) = delete;
@@ -98,12 +102,15 @@ public:
     int32_t Write(const void* buffer, int32_t count); // bytes written
     void ReadBuffer(void* buffer, int32_t count); // raises EReadError unless all is read
     void WriteBuffer(const void* buffer, int32_t count); // raises EWriteError unless all is written
-    // Puts what was written, and the file's name in its folder, on the disk itself;
-    // raises EWriteError when it cannot.
+    // Puts what was written on the disk itself; raises EWriteError when it cannot.
     void Flush();
     // Gives the open file the new name in one step, unless a file of that name exists:
-    // then it returns false and changes nothing. Raises EWriteError when it cannot.
+    // then it returns false and changes nothing. Raises EWriteError when it cannot. The
+    // new name is put on the disk in its folder, as far as the folder lets it.
     bool Rename(const String& newName);
+    // Whether the file may be reached by another name too: it has more than one, or was
+    // opened through a symbolic link.
+    bool Linked() const;
 
 private:
     String fileName_;

@@ -228,7 +228,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (fault == 1 && fileThere)
             other = std::make_unique<TFileStream>(RecordsFileName, fmOpenRead | fmShareExclusive);
         if (fault == 2)
-            seams::SetFileStepHook([&](const char* step) { return String(step) == "exists" || ++steps != k; });
+            seams::SetFileStepHook([&](const char* step, const String&) { return String(step) == "exists" || ++steps != k; });
         rlimit unlimited;
         Check(getrlimit(RLIMIT_FSIZE, &unlimited) == 0);
         // A write past the limit fails instead of raising the signal (libFuzzer's handler

@@ -83,7 +83,7 @@ void TForm1::VvImya()
     NameEdit->SetFocus();
 }
 
-void TForm1::F2Close(TObject* Sender)
+void TForm1::F2Close(TObject*)
 {
     if (!NameEdit->Visible()) {
         Form2->Close();
@@ -92,10 +92,11 @@ void TForm1::F2Close(TObject* Sender)
 
     const int32_t time = NameEdit->Tag();
     const RecordEntry newEntry = MakeRecord(NameEdit->Text(), time);
+    std::vector<RecordEntry> table{newEntry};
     // A file that another copy has made since the test is kept: the entry goes into it.
     if (FileExists(RecordsFileName) || !CreateRecordsFile(newEntry)) {
         RecordsFile file(fmOpenReadWrite);
-        std::vector<RecordEntry> table;
+        table.clear();
         bool placed = false;
         for (int k = 0; k < file.Count(); ++k) {
             const RecordEntry stored = file.Read(k);
@@ -112,5 +113,8 @@ void TForm1::F2Close(TObject* Sender)
             table.resize(MaxRecords);
         file.Rewrite(table);
     }
-    N4Click(Sender);
+    // The table as stored, without opening the file again, which another copy may hold
+    // by now.
+    Form2->Hide();
+    ShowRecords(table);
 }

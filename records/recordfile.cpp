@@ -6,18 +6,28 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace {
 
 constexpr int HeadSize = MaxRecords * RecordSize;
 
-// A rewrite first puts the bytes it will cover, and the file's size, into the journal beside
-// the file and on the disk; only then does it write the table. An open that finds a whole
-// journal knows that a rewrite was cut short and puts those bytes back. The file itself
-// stays open and locked all the while, so no other copy can come between.
+// A rewrite first puts the file's size, the bytes it will cover and the table it will write
+// into the journal beside the file, on the disk; only then does it write the table. An open
+// that finds a journal written for the file it opened knows that a rewrite was cut short,
+// and puts the old bytes back. The file itself stays open and locked all the while, so no
+// other copy can come between.
 constexpr const char* JournalName = "vurma.rek.journal";
-constexpr char JournalMark[4] = {'P', 'K', 'J', '1'};
-constexpr int JournalFrame = 4 + 8 + 4 + 4; // mark, old size, length of the bytes, checksum
+constexpr char JournalMark[4] = {'P', 'K', 'J', '2'};
+constexpr int JournalFrame = 4 + 8 + 4 + 4; // mark, old size, length of the new table, checksum
+constexpr int JournalLimit = JournalFrame + 2 * HeadSize;
+
+// A rewrite: the file's size before it, its first bytes that the new table covers, the table.
+struct Change {
+    int64_t oldSize;
+    std::string oldBytes; // min(oldSize, size of newBytes) bytes
+    std::string newBytes; // whole records, at most ten
+};
 
 void PutLittleEndian(std::string& out, uint64_t value, int bytes)
 {
@@ -33,59 +43,106 @@ uint64_t LittleEndian(const std::string& in, size_t at, int bytes)
     return value;
 }
 
-uint32_t Checksum(const std::string& bytes)
+uint32_t Checksum(const std::string& bytes, size_t count)
 {
-    return uint32_t(crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), uInt(bytes.size())));
+    return uint32_t(crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), uInt(count)));
 }
 
-std::string JournalOf(int64_t oldSize, const std::string& saved)
+std::string Encode(const Change& change)
 {
     std::string journal(JournalMark, sizeof JournalMark);
-    PutLittleEndian(journal, uint64_t(oldSize), 8);
-    PutLittleEndian(journal, saved.size(), 4);
-    journal += saved;
-    PutLittleEndian(journal, Checksum(journal), 4);
+    PutLittleEndian(journal, uint64_t(change.oldSize), 8);
+    PutLittleEndian(journal, change.newBytes.size(), 4);
+    journal += change.oldBytes + change.newBytes;
+    PutLittleEndian(journal, Checksum(journal, journal.size()), 4);
     return journal;
 }
 
-// True when a whole journal is there; a journal that a crash cut short, or none, is false.
-bool ReadJournal(int64_t& oldSize, std::string& saved)
+// The rewrite a journal tells of; none when a crash cut it short, or any field is out of
+// what a rewrite can write.
+std::optional<Change> Decode(const std::string& journal)
 {
-    if (!FileExists(JournalName))
-        return false;
-    TFileStream file(JournalName, fmOpenRead);
-    const int64_t size = file.Size();
-    if (size < JournalFrame || size > JournalFrame + HeadSize)
-        return false;
-    std::string journal(size_t(size), '\0');
-    file.ReadBuffer(journal.data(), int32_t(size));
+    if (journal.size() < size_t(JournalFrame) || journal.size() > size_t(JournalLimit)
+        || journal.compare(0, 4, JournalMark, 4) != 0)
+        return std::nullopt;
     const size_t body = journal.size() - 4;
-    if (journal.compare(0, 4, JournalMark, 4) != 0 || LittleEndian(journal, 12, 4) != uint64_t(size - JournalFrame)
-        || LittleEndian(journal, body, 4) != Checksum(journal.substr(0, body)))
+    const uint64_t oldSize = LittleEndian(journal, 4, 8);
+    const uint64_t newSize = LittleEndian(journal, 12, 4);
+    if (oldSize > uint64_t(INT64_MAX) || newSize < uint64_t(RecordSize) || newSize > uint64_t(HeadSize)
+        || newSize % RecordSize != 0)
+        return std::nullopt;
+    const size_t covered = size_t(std::min(oldSize, newSize));
+    if (journal.size() != size_t(JournalFrame) + covered + size_t(newSize)
+        || LittleEndian(journal, body, 4) != Checksum(journal, body))
+        return std::nullopt;
+    return Change{int64_t(oldSize), journal.substr(16, covered), journal.substr(16 + covered, size_t(newSize))};
+}
+
+// Whether the file, of the given size and first bytes, is one the rewrite was cut short on:
+// no shorter than before it and no longer than it makes it, and every byte it writes either
+// the old one or the new one (or, past the old end, not yet written). Anything else is
+// another file's journal: one deleted meanwhile, and the table made anew.
+bool Belongs(const Change& change, const std::string& head, int64_t size)
+{
+    const int64_t newSize = int64_t(change.newBytes.size());
+    if (size < change.oldSize || size > std::max(change.oldSize, newSize))
         return false;
-    oldSize = int64_t(LittleEndian(journal, 4, 8));
-    saved = journal.substr(16, body - 16);
+    for (size_t i = 0; i < size_t(std::min(size, newSize)); ++i) {
+        const bool written = head[i] == change.newBytes[i];
+        const bool before = i < change.oldBytes.size() ? head[i] == change.oldBytes[i] : head[i] == 0;
+        if (!written && !before)
+            return false;
+    }
     return true;
+}
+
+// The journal's bytes, at most as many as a journal can have and one more.
+std::string ReadAll(TFileStream& file)
+{
+    std::string bytes(size_t(std::clamp<int64_t>(file.Size(), 0, JournalLimit + 1)), '\0');
+    file.Seek(0, soFromBeginning);
+    bytes.resize(size_t(file.Read(bytes.data(), int32_t(bytes.size()))));
+    return bytes;
+}
+
+void Restore(TFileStream& file, const Change& change)
+{
+    file.Seek(0, soFromBeginning);
+    file.WriteBuffer(change.oldBytes.data(), int32_t(change.oldBytes.size()));
+    file.SetSize(change.oldSize);
+    file.Flush();
 }
 
 // Empties the journal on the disk before removing it: a removal alone could come undone in a
 // power cut, and the journal would then take back a table already stored.
-void DropJournal()
+void Drop(TFileStream& journal)
 {
-    {
-        TFileStream file(JournalName, fmOpenWrite);
-        file.SetSize(0);
-        file.Flush();
-    }
+    journal.SetSize(0);
+    journal.Flush();
     DeleteFile(JournalName);
 }
 
-void Restore(TFileStream& file, int64_t oldSize, const std::string& saved)
+// The journal of the change, whole on the disk; none where the folder takes no new file,
+// and the table is then written in place.
+std::unique_ptr<TFileStream> WriteJournal(const Change& change)
 {
-    file.Seek(0, soFromBeginning);
-    file.WriteBuffer(saved.data(), int32_t(saved.size()));
-    file.SetSize(oldSize);
-    file.Flush();
+    DeleteFile(JournalName); // a stale name, or a link someone placed: never written through
+    std::unique_ptr<TFileStream> journal;
+    try {
+        journal = std::make_unique<TFileStream>(JournalName, fmCreate | fmExclusive);
+    } catch (const EFCreateError&) {
+        return nullptr;
+    }
+    try {
+        const std::string bytes = Encode(change);
+        journal->WriteBuffer(bytes.data(), int32_t(bytes.size()));
+        journal->Flush();
+    } catch (const Exception&) {
+        journal.reset();
+        DeleteFile(JournalName);
+        throw;
+    }
+    return journal;
 }
 
 } // namespace
@@ -93,23 +150,32 @@ void Restore(TFileStream& file, int64_t oldSize, const std::string& saved)
 RecordsFile::RecordsFile(uint16_t mode) : file_(RecordsFileName, mode | fmShareExclusive)
 {
     // Only ten are ever written; a damaged, longer file is read as its first ten.
-    int64_t size = file_.Size();
+    const int64_t size = file_.Size();
     head_.resize(size_t(std::min<int64_t>(size, HeadSize)));
     file_.ReadBuffer(head_.data(), int32_t(head_.size()));
 
-    int64_t oldSize;
-    std::string saved;
+    if (!FileExists(JournalName))
+        return;
     const bool writable = (mode & 0x0003) == fmOpenReadWrite;
-    if (ReadJournal(oldSize, saved)) {
+    std::optional<TFileStream> journal;
+    try {
+        journal.emplace(JournalName, writable ? fmOpenReadWrite : fmOpenRead);
+    } catch (const EFOpenError&) {
+        return; // not the player's to open, so none of their rewrites
+    }
+    // A journal reached through a link is none of the game's: it would write elsewhere.
+    const std::optional<Change> change = journal->Linked() ? std::nullopt : Decode(ReadAll(*journal));
+    if (change && Belongs(*change, head_, size)) {
         // The table before the rewrite that was cut short.
-        head_.replace(0, saved.size(), saved);
-        head_.resize(size_t(std::min<int64_t>(oldSize, HeadSize)));
+        head_.replace(0, change->oldBytes.size(), change->oldBytes);
+        head_.resize(size_t(std::min<int64_t>(change->oldSize, HeadSize)));
         if (writable) {
-            Restore(file_, oldSize, saved);
-            DropJournal();
+            Restore(file_, *change);
+            Drop(*journal);
         }
-    } else if (writable && FileExists(JournalName)) {
-        DeleteFile(JournalName); // cut short before the file was touched
+    } else if (writable) {
+        journal.reset();
+        DeleteFile(JournalName); // cut short before the table was touched, or another table's
     }
 }
 
@@ -126,38 +192,47 @@ RecordEntry RecordsFile::Read(int k) const
 
 void RecordsFile::Rewrite(const std::vector<RecordEntry>& table)
 {
-    const int64_t oldSize = file_.Size();
-    std::string saved(size_t(std::min<int64_t>(oldSize, int64_t(table.size()) * RecordSize)), '\0');
+    Change change{file_.Size(), {}, std::string(reinterpret_cast<const char*>(table.data()), table.size() * RecordSize)};
+    change.oldBytes.resize(size_t(std::min<int64_t>(change.oldSize, int64_t(change.newBytes.size()))));
     file_.Seek(0, soFromBeginning);
-    file_.ReadBuffer(saved.data(), int32_t(saved.size()));
-    {
-        const std::string journal = JournalOf(oldSize, saved);
-        TFileStream file(JournalName, fmCreate);
-        try {
-            file.WriteBuffer(journal.data(), int32_t(journal.size()));
-            file.Flush();
-        } catch (const Exception&) {
-            DeleteFile(JournalName);
-            throw;
-        }
-    }
+    file_.ReadBuffer(change.oldBytes.data(), int32_t(change.oldBytes.size()));
+    // Through a link, another folder may open the table without seeing this folder's
+    // journal: there, as where no journal can be made, the table goes in place in one write.
+    const std::unique_ptr<TFileStream> journal = file_.Linked() ? nullptr : WriteJournal(change);
     try {
         file_.Seek(0, soFromBeginning);
-        for (const RecordEntry& entry : table)
-            file_.WriteBuffer(&entry, RecordSize);
+        file_.WriteBuffer(change.newBytes.data(), int32_t(change.newBytes.size()));
         file_.Flush();
-        DropJournal();
     } catch (const Exception&) {
         // An error means the old table: it goes back now, and should that fail too, the
         // journal puts it back at the next open.
         try {
-            Restore(file_, oldSize, saved);
-            DropJournal();
+            Restore(file_, change);
+            if (journal)
+                Drop(*journal);
         } catch (const Exception&) {
         }
         throw;
     }
-    head_.assign(reinterpret_cast<const char*>(table.data()), table.size() * RecordSize);
+    if (journal) {
+        try {
+            Drop(*journal);
+        } catch (const Exception&) {
+            // The new table is on the disk. A journal still whole would take it back at the
+            // next open, so that happens now, as the error says; one already emptied leaves
+            // the new table standing.
+            if (Decode(ReadAll(*journal))) {
+                try {
+                    Restore(file_, change);
+                    Drop(*journal);
+                } catch (const Exception&) {
+                }
+                throw;
+            }
+            DeleteFile(JournalName);
+        }
+    }
+    head_ = change.newBytes;
 }
 
 bool CreateRecordsFile(const RecordEntry& entry)
@@ -165,9 +240,10 @@ bool CreateRecordsFile(const RecordEntry& entry)
     // Written and flushed under a name of its own, then renamed: whoever opens the records
     // file finds it whole, and a file another copy made meanwhile is never replaced.
     const String newName = String(RecordsFileName) + ".new";
+    DeleteFile(newName); // a stale name, or a link someone placed: never written through
     std::unique_ptr<TFileStream> file;
     try {
-        file = std::make_unique<TFileStream>(newName, fmCreate | fmShareExclusive);
+        file = std::make_unique<TFileStream>(newName, fmCreate | fmExclusive | fmShareExclusive);
     } catch (const EFCreateError&) {
         throw EFCreateError(String("Cannot create file ") + RecordsFileName);
     }
@@ -177,25 +253,21 @@ bool CreateRecordsFile(const RecordEntry& entry)
         file->Flush();
         renamed = file->Rename(RecordsFileName);
     } catch (const Exception&) {
+        file.reset();
         DeleteFile(newName);
         throw;
     }
     if (!renamed) {
+        file.reset();
         DeleteFile(newName);
         if (!FileExists(RecordsFileName)) // a folder, say
             throw EFCreateError(String("Cannot create file ") + RecordsFileName);
         return false;
     }
-    try {
-        file->Flush();
-        // Still locked, so no rewrite of it can be under way: a journal is left from a
-        // records file that has gone, and must not be applied to this one.
-        if (FileExists(JournalName))
-            DropJournal();
-    } catch (const Exception&) {
-        DeleteFile(RecordsFileName); // an error means no file, as before
-        throw;
-    }
+    // A journal here is left from a records file that has gone: the new one, still locked,
+    // has had no rewrite. It does not belong to this file, and goes.
+    if (FileExists(JournalName))
+        DeleteFile(JournalName);
     return true;
 }
 

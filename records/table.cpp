@@ -5,13 +5,9 @@
 #include "records/timetext.h"
 #include "ui/vurma1.h"
 
-void TForm1::N4Click(TObject*)
+namespace {
+void HideOtherControls()
 {
-    Form2->Hide();
-    if (!FileExists(RecordsFileName)) {
-        MessageBoxA(nullptr, "Пока рекордов нет", "Увы !", MB_OK);
-        return;
-    }
     Form2->ProgramIcon->Hide();
     TitleLabel->Hide();
     SymbolLabel->Hide();
@@ -20,21 +16,39 @@ void TForm1::N4Click(TObject*)
     PanelImage->Hide();
     TextLabel->Hide();
     NameEdit->Hide();
+}
+} // namespace
 
+void TForm1::N4Click(TObject*)
+{
+    Form2->Hide();
+    if (!FileExists(RecordsFileName)) {
+        MessageBoxA(nullptr, "Пока рекордов нет", "Увы !", MB_OK);
+        return;
+    }
+    HideOtherControls();
+    std::vector<RecordEntry> entries;
     {
         RecordsFile file(fmOpenReadWrite);
-        const int count = file.Count();
-        for (int i = 0; i < count; ++i) {
-            const RecordEntry entry = file.Read(i);
-            RecordGrid->SetCells(0, i + 1, "  " + std::to_string(i + 1));
-            RecordGrid->SetCells(1, i + 1, RecordName(entry));
-            RecordGrid->SetCells(2, i + 1, FormatRecordTime(RecordTime(entry)));
-        }
-        // Rows the file no longer reaches would otherwise show an earlier table.
-        for (int row = count + 1; row < RecordGrid->RowCount(); ++row)
-            for (int col = 0; col < RecordGrid->ColCount(); ++col)
-                RecordGrid->SetCells(col, row, "");
+        for (int i = 0; i < file.Count(); ++i)
+            entries.push_back(file.Read(i));
     }
+    ShowRecords(entries);
+}
+
+void TForm1::ShowRecords(const std::vector<RecordEntry>& entries)
+{
+    HideOtherControls();
+    const int count = int(entries.size());
+    for (int i = 0; i < count; ++i) {
+        RecordGrid->SetCells(0, i + 1, "  " + std::to_string(i + 1));
+        RecordGrid->SetCells(1, i + 1, RecordName(entries[size_t(i)]));
+        RecordGrid->SetCells(2, i + 1, FormatRecordTime(RecordTime(entries[size_t(i)])));
+    }
+    // Rows the file no longer reaches would otherwise show an earlier table.
+    for (int row = count + 1; row < RecordGrid->RowCount(); ++row)
+        for (int col = 0; col < RecordGrid->ColCount(); ++col)
+            RecordGrid->SetCells(col, row, "");
 
     Form2->SetCaption("Таблица рекордов");
     Form2->SetClientWidth(387);

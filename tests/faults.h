@@ -42,7 +42,7 @@ inline int AsPlayer(const std::function<int()>& body) { return body(); }
 inline int OnFullDisk(int64_t, const std::function<int()>& body)
 {
     struct Full {
-        Full() { seams::SetFileStepHook([](const char* step) { return String(step) != "write"; }); }
+        Full() { seams::SetFileStepHook([](const char* step, const String&) { return String(step) != "write"; }); }
         ~Full() { seams::SetFileStepHook(nullptr); }
     } full;
     return body();

@@ -90,7 +90,7 @@ int StoreAndCrash(int time, int crashAfter)
     driver::Click(Form1->BitBtn3);
     TypeName("Новый");
     int steps = 0;
-    seams::SetFileStepHook([&](const char* step) {
+    seams::SetFileStepHook([&](const char* step, const String&) {
         if (strcmp(step, "exists") != 0 && ++steps == crashAfter)
             driver::Crash();
         return true;
@@ -107,7 +107,7 @@ int StoreSecond()
     driver::Click(Form1->BitBtn3);
     TypeName("Второй");
     bool held = false;
-    seams::SetFileStepHook([&](const char* step) {
+    seams::SetFileStepHook([&](const char* step, const String&) {
         if (!held && strcmp(step, "exists") == 0) {
             held = true;
             TellStarter('c');

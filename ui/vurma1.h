@@ -6,6 +6,10 @@
 #include "forms/forms.h"
 #include "forms/grid.h"
 
+#include <vector>
+
+struct RecordEntry;
+
 class TForm1 : public TForm {
 public:
     explicit TForm1(TComponent* AOwner);
@@ -53,6 +57,8 @@ public:
 
 private:
     void BuildLayout();
+    // The records table screen with these entries, in the file's order.
+    void ShowRecords(const std::vector<RecordEntry>& entries);
 };
 
 class TForm2 : public TForm {

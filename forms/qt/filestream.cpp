@@ -9,18 +9,42 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+
+String Folder(const String& fileName)
+{
+    const size_t slash = fileName.rfind('/');
+    return slash == String::npos ? "." : slash == 0 ? "/" : fileName.substr(0, slash);
+}
+
+// A name made, renamed or removed lasts through a power cut only once its folder is on the
+// disk too. A folder that cannot be opened or synced costs that guarantee, never the step.
+void SyncFolder(const String& fileName)
+{
+    const String folder = Folder(fileName);
+    const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool ok = dir >= 0 && fsync(dir) == 0;
+    if (dir >= 0)
+        close(dir);
+    forms::FileStep("sync", folder, ok);
+}
+
+} // namespace
+
 bool FileExists(const String& fileName)
 {
     struct stat st;
     const bool exists = stat(fileName.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-    forms::FileStep("exists", true);
+    forms::FileStep("exists", fileName, true);
     return exists;
 }
 
 bool DeleteFile(const String& fileName)
 {
     const bool deleted = unlink(fileName.c_str()) == 0;
-    forms::FileStep("delete", true);
+    forms::FileStep("delete", fileName, true);
+    if (deleted)
+        SyncFolder(fileName);
     return deleted;
 }
 
@@ -48,8 +72,12 @@ bool AtName(int fd, const String& fileName)
 
 int OpenFlags(uint16_t mode)
 {
-    if ((mode & fmCreate) == fmCreate)
+    if ((mode & fmCreate) == fmCreate) {
+        // A new name is never a link someone placed, nor a file there already.
+        if (mode & fmExclusive)
+            return O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW;
         return O_RDWR | O_CREAT; // no O_TRUNC: emptied only once the lock is held
+    }
     switch (mode & 0x0003) { // the access bits
     case fmOpenWrite: return O_WRONLY;
     case fmOpenReadWrite: return O_RDWR;
@@ -68,31 +96,25 @@ bool Lock(int fd, short type)
     return fcntl(fd, F_OFD_SETLK, &lock) == 0;
 }
 
-String Folder(const String& fileName)
-{
-    const size_t slash = fileName.rfind('/');
-    return slash == String::npos ? "." : slash == 0 ? "/" : fileName.substr(0, slash);
-}
-
-// A new or renamed name lasts through a power cut only once its folder is on the disk too.
-bool FlushFolder(const String& fileName)
-{
-    const int dir = open(Folder(fileName).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const bool ok = dir >= 0 && fsync(dir) == 0;
-    if (dir >= 0)
-        close(dir);
-    return ok;
-}
-
 } // namespace
 
 TFileStream::TFileStream(const String& fileName, uint16_t mode) : fileName_(fileName)
 {
     const bool create = (mode & fmCreate) == fmCreate;
+    const bool createNew = create && (mode & fmExclusive);
     const bool exclusive = (mode & 0x00F0) == fmShareExclusive; // the sharing bits
     const int flags = OpenFlags(mode);
 
     fd_ = open(fileName.c_str(), flags | O_CLOEXEC, 0666);
+    if (createNew && fd_ >= 0) {
+        if (forms::FileStep("create", fileName, true)) {
+            SyncFolder(fileName);
+        } else { // as if the name could not be made
+            unlink(fileName.c_str());
+            close(fd_);
+            fd_ = -1;
+        }
+    }
     bool ok = fd_ >= 0 && IsRegular(fd_);
     if (ok && exclusive) {
         if ((flags & O_ACCMODE) != O_RDONLY) {
@@ -114,8 +136,8 @@ TFileStream::TFileStream(const String& fileName, uint16_t mode) : fileName_(file
         ok = ok && AtName(fd_, fileName);
     }
     // Emptying after the lock means a file another copy holds is never touched.
-    if (ok && create)
-        ok = forms::FileStep("truncate", ftruncate(fd_, 0) == 0);
+    if (ok && create && !createNew)
+        ok = forms::FileStep("truncate", fileName, ftruncate(fd_, 0) == 0);
     if (!ok) {
         if (lockFd_ >= 0)
             close(lockFd_);
@@ -149,7 +171,7 @@ int64_t TFileStream::Size() const
 
 void TFileStream::SetSize(int64_t size)
 {
-    if (!forms::FileStep("truncate", ftruncate(fd_, size) == 0))
+    if (!forms::FileStep("truncate", fileName_, ftruncate(fd_, size) == 0))
         throw EWriteError("Stream write error");
 }
 
@@ -180,12 +202,12 @@ int32_t TFileStream::Write(const void* buffer, int32_t count)
             break;
         done += static_cast<int32_t>(n);
     }
-    return forms::FileStep("write", true) ? done : 0;
+    return forms::FileStep("write", fileName_, true) ? done : 0;
 }
 
 void TFileStream::Flush()
 {
-    if (!forms::FileStep("flush", fsync(fd_) == 0 && FlushFolder(fileName_)))
+    if (!forms::FileStep("flush", fileName_, fsync(fd_) == 0))
         throw EWriteError("Stream write error");
 }
 
@@ -193,19 +215,34 @@ bool TFileStream::Rename(const String& newName)
 {
     int rc = renameat2(AT_FDCWD, fileName_.c_str(), AT_FDCWD, newName.c_str(), RENAME_NOREPLACE);
     // Where the file system cannot rename without replacing (NFS), a second name and then
-    // the old one removed does the same.
+    // the old one removed does the same; should the removal fail, the second name goes
+    // again, so the file never keeps two.
     if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
         rc = link(fileName_.c_str(), newName.c_str());
-        if (rc == 0)
-            unlink(fileName_.c_str());
+        if (rc == 0 && unlink(fileName_.c_str()) != 0) {
+            const int error = errno;
+            unlink(newName.c_str());
+            errno = error;
+            rc = -1;
+        }
     }
     const int error = errno;
-    forms::FileStep("rename", true); // a rename happens whole or not at all: no failure to pretend
+    forms::FileStep("rename", newName, true); // a rename happens whole or not at all: no failure to pretend
     if (rc != 0) {
         if (error == EEXIST)
             return false;
         throw EWriteError("Stream write error");
     }
+    SyncFolder(newName);
+    if (Folder(newName) != Folder(fileName_))
+        SyncFolder(fileName_);
     fileName_ = newName;
     return true;
+}
+
+bool TFileStream::Linked() const
+{
+    struct stat st, link;
+    return (fstat(fd_, &st) == 0 && st.st_nlink > 1)
+           || (lstat(fileName_.c_str(), &link) == 0 && S_ISLNK(link.st_mode));
 }

@@ -31,32 +31,67 @@ DWORD SharingOf(uint16_t mode)
         return FILE_SHARE_DELETE;
     return FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 }
+String Folder(const String& fileName)
+{
+    const size_t slash = fileName.find_last_of("/\\");
+    return slash == String::npos ? "." : fileName.substr(0, slash + 1);
+}
+
+// A name made, renamed or removed is on the disk once its folder is: NTFS keeps names in a
+// log that a flush of the folder commits. A folder that cannot be opened or flushed costs
+// that guarantee, never the step.
+void SyncFolder(const String& fileName)
+{
+    const String folder = Folder(fileName);
+    const HANDLE dir = CreateFileW(forms::Wide(folder).c_str(), GENERIC_WRITE,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                   FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const bool ok = dir != INVALID_HANDLE_VALUE && FlushFileBuffers(dir);
+    if (dir != INVALID_HANDLE_VALUE)
+        CloseHandle(dir);
+    forms::FileStep("sync", folder, ok);
+}
 } // namespace
 
 bool FileExists(const String& fileName)
 {
     const DWORD attributes = GetFileAttributesW(forms::Wide(fileName).c_str());
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-    forms::FileStep("exists", true);
+    forms::FileStep("exists", fileName, true);
     return exists;
 }
 
 bool DeleteFile(const String& fileName)
 {
     const bool deleted = DeleteFileW(forms::Wide(fileName).c_str());
-    forms::FileStep("delete", true);
+    forms::FileStep("delete", fileName, true);
+    if (deleted)
+        SyncFolder(fileName);
     return deleted;
 }
 
 TFileStream::TFileStream(const String& fileName, uint16_t mode) : fileName_(fileName)
 {
     const bool create = (mode & fmCreate) == fmCreate;
-    // Created when missing, but emptied only once open: a file another open holds is never touched.
+    const bool createNew = create && (mode & fmExclusive);
+    // Created when missing, but emptied only once open: a file another open holds is never
+    // touched. A new name is never a link someone placed (a reparse point), nor a file there.
     fd_ = CreateFileW(forms::Wide(fileName).c_str(), AccessOf(mode), SharingOf(mode), nullptr,
-                      create ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+                      createNew ? CREATE_NEW : create ? OPEN_ALWAYS : OPEN_EXISTING,
+                      FILE_ATTRIBUTE_NORMAL | (createNew ? FILE_FLAG_OPEN_REPARSE_POINT : 0), nullptr);
+    if (createNew && fd_ != INVALID_HANDLE_VALUE) {
+        if (forms::FileStep("create", fileName, true)) {
+            SyncFolder(fileName);
+        } else { // as if the name could not be made
+            FILE_DISPOSITION_INFO remove = {TRUE};
+            SetFileInformationByHandle(fd_, FileDispositionInfo, &remove, sizeof remove);
+            CloseHandle(fd_);
+            fd_ = INVALID_HANDLE_VALUE;
+        }
+    }
     bool ok = fd_ != INVALID_HANDLE_VALUE && GetFileType(fd_) == FILE_TYPE_DISK; // not a device
-    if (ok && create)
-        ok = forms::FileStep("truncate", SetEndOfFile(fd_));
+    if (ok && create && !createNew)
+        ok = forms::FileStep("truncate", fileName, SetEndOfFile(fd_));
     if (!ok) {
         if (fd_ != INVALID_HANDLE_VALUE)
             CloseHandle(fd_);
@@ -93,7 +128,7 @@ void TFileStream::SetSize(int64_t size)
     const bool ok = position >= 0 && size >= 0 && Seek(size, soFromBeginning) == size && SetEndOfFile(fd_);
     if (position >= 0)
         Seek(position, soFromBeginning);
-    if (!forms::FileStep("truncate", ok))
+    if (!forms::FileStep("truncate", fileName_, ok))
         throw EWriteError("Stream write error");
 }
 
@@ -120,13 +155,12 @@ int32_t TFileStream::Write(const void* buffer, int32_t count)
             break; // disk full, ...: report what was written
         done += int32_t(n);
     }
-    return forms::FileStep("write", true) ? done : 0;
+    return forms::FileStep("write", fileName_, true) ? done : 0;
 }
 
 void TFileStream::Flush()
 {
-    // On NTFS this also commits the log that holds the file's name in its folder.
-    if (!forms::FileStep("flush", FlushFileBuffers(fd_)))
+    if (!forms::FileStep("flush", fileName_, FlushFileBuffers(fd_)))
         throw EWriteError("Stream write error");
 }
 
@@ -150,12 +184,23 @@ bool TFileStream::Rename(const String& newName)
         ok = SetFileInformationByHandle(fd_, FileRenameInfo, info, DWORD(buffer.size()));
     }
     const DWORD error = GetLastError();
-    forms::FileStep("rename", true); // a rename happens whole or not at all: no failure to pretend
+    forms::FileStep("rename", newName, true); // a rename happens whole or not at all: no failure to pretend
     if (!ok) {
         if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
             return false;
         throw EWriteError("Stream write error");
     }
+    SyncFolder(newName);
+    if (Folder(newName) != Folder(fileName_))
+        SyncFolder(fileName_);
     fileName_ = newName;
     return true;
+}
+
+bool TFileStream::Linked() const
+{
+    BY_HANDLE_FILE_INFORMATION info;
+    const DWORD attributes = GetFileAttributesW(forms::Wide(fileName_).c_str());
+    return (GetFileInformationByHandle(fd_, &info) && info.nNumberOfLinks > 1)
+           || (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT));
 }

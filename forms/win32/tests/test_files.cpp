@@ -161,7 +161,7 @@ class StepLog {
 public:
     explicit StepLog(const char* failing = "")
     {
-        seams::SetFileStepHook([this, failing](const char* step) {
+        seams::SetFileStepHook([this, failing](const char* step, const String&) {
             steps_.push_back(step);
             return std::strcmp(step, failing) != 0;
         });
