@@ -1,6 +1,6 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
-# Runs the program with --help and --version where no display exists: each must print its
+# Runs the program with -h, --help, -v and --version where no display exists: each must print its
 # text and exit 0 without trying to open a window. Usage: cli.sh program version
 set -eu
 unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
@@ -17,11 +17,15 @@ check() {
   done
 }
 
-check --version "Перекатень $version"
-check "-reverse --version" "Перекатень $version"
-check --help "Перекатень $version" \
-  "Usage: perekaten [--help | --version]" \
-  "It takes no other options; any other argument is ignored." \
-  "Best times are kept in the file vurma.rek in the current folder."
-[ "$("$program" --version 2>/dev/null | wc -l)" -eq 1 ] || fail "--version prints more than one line"
-echo "--help and --version answered without a display"
+for option in --version -v "-reverse --version" "-reverse -v"; do
+  check "$option" "Перекатень $version"
+  [ "$("$program" $option 2>/dev/null | wc -l)" -eq 1 ] || fail "$option prints more than one line"
+done
+for option in --help -h; do
+  check $option "Перекатень $version" \
+    "Usage: perekaten [-h | --help | -v | --version]" \
+    "It takes no other options; any other argument is ignored." \
+    "Best times are kept in the file vurma.rek in the current folder."
+done
+[ "$("$program" -h)" = "$("$program" --help)" ] || fail "-h and --help answer differently"
+echo "-h, --help, -v and --version answered without a display"

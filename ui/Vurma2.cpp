@@ -7,18 +7,23 @@
 #include <cstring>
 
 namespace {
-// --help and --version answer without a display; every other argument is ignored.
+bool Is(const char* argument, const char* shortName, const char* longName)
+{
+    return std::strcmp(argument, shortName) == 0 || std::strcmp(argument, longName) == 0;
+}
+
+// -h, --help, -v and --version answer without a display; every other argument is ignored.
 bool Answered(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--version") == 0) {
+        if (Is(argv[i], "-v", "--version")) {
             std::puts("Перекатень " PEREKATEN_VERSION);
             return true;
         }
-        if (std::strcmp(argv[i], "--help") == 0) {
+        if (Is(argv[i], "-h", "--help")) {
             std::puts("Перекатень " PEREKATEN_VERSION "\n"
                       "A puzzle: sort the coloured balls of two intersecting rings by turning the rings.\n"
-                      "Usage: perekaten [--help | --version]\n"
+                      "Usage: perekaten [-h | --help | -v | --version]\n"
                       "It takes no other options; any other argument is ignored.\n"
                       "Best times are kept in the file vurma.rek in the current folder.");
             return true;
