@@ -13,6 +13,8 @@ desktop-file-validate "$share/applications/$id.desktop"
 grep -qx "Icon=$id" "$share/applications/$id.desktop"
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$share/metainfo/$id.metainfo.xml"
 appstreamcli validate-tree --pedantic --no-net "$prefix"
+# The game has no web site nor public repository: the data must point at no address.
+! grep -n 'https\?://' "$share/metainfo/$id.metainfo.xml"
 for size in 16 24 32 48 64 128 256; do
   file "$share/icons/hicolor/${size}x$size/apps/$id.png" | grep -q "PNG image data, $size x $size,"
 done
