@@ -14,7 +14,7 @@ grep -qx "Icon=$id" "$share/applications/$id.desktop"
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$share/metainfo/$id.metainfo.xml"
 appstreamcli validate-tree --pedantic --no-net "$prefix"
 # The game has no web site nor public repository: the data must point at no address.
-! grep -n 'https\?://' "$share/metainfo/$id.metainfo.xml"
+if grep -n 'https\?://' "$share/metainfo/$id.metainfo.xml"; then echo "a web address in the AppStream data"; exit 1; fi
 for size in 16 24 32 48 64 128 256; do
   file "$share/icons/hicolor/${size}x$size/apps/$id.png" | grep -q "PNG image data, $size x $size,"
 done
