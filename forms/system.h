@@ -52,8 +52,8 @@ void SetMessageBoxHandler(MessageBoxHandler handler);
 void SetTickSource(std::function<uint32_t()> source);
 void SetCalendarTimeSource(std::function<uint32_t()> source);
 // Called after every step that touches a file on disk ("create" of a new name, "write",
-// "flush", "truncate", "rename", "delete", and "sync" of a folder after a name in it
-// changed) and after every test for a file ("exists"), with the name of the file or
+// "flush", "truncate", "rename", "delete" of a name that was there, and "sync" of a folder
+// after a name in it changed) and after every test for a file ("exists"), with the name of the file or
 // folder, so a test can record them, or end or hold the process between any two of them.
 // Returning false makes a create, a write, a flush, a truncation or a sync report
 // failure, whatever it did.

@@ -5,6 +5,7 @@
 #include "records/recordfile.h"
 
 #include <doctest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -20,19 +21,44 @@ inline std::string Bytes(const RecordEntry& entry)
     return std::string(reinterpret_cast<const char*>(&entry), RecordSize);
 }
 
-inline void WriteFile(const std::string& bytes)
+inline void WriteFile(const std::string& bytes, const char* name = RecordsFileName)
 {
-    std::ofstream file(RecordsFileName, std::ios::binary | std::ios::trunc);
+    std::ofstream file(name, std::ios::binary | std::ios::trunc);
     REQUIRE(file.is_open());
     file.write(bytes.data(), std::streamsize(bytes.size()));
     file.close();
     REQUIRE(file.good());
 }
 
-inline std::string ReadFile()
+inline std::string ReadFile(const char* name = RecordsFileName)
 {
-    std::ifstream file(RecordsFileName, std::ios::binary);
+    std::ifstream file(name, std::ios::binary);
     return file ? std::string(std::istreambuf_iterator<char>(file), {}) : std::string();
+}
+
+// What a rewrite of the records file puts beside it before it writes the table, so that an
+// open after a crash can put the old table back: the file's size before, the bytes the new
+// table covers, the new table, and a CRC-32 of all that.
+constexpr const char* JournalFile = "vurma.rek.journal";
+
+inline std::string Journal(uint64_t oldSize, const std::string& oldBytes, const std::string& newBytes)
+{
+    std::string journal = "PKJ2";
+    for (int i = 0; i < 8; ++i)
+        journal += char(oldSize >> (8 * i) & 0xFF);
+    for (int i = 0; i < 4; ++i)
+        journal += char(newBytes.size() >> (8 * i) & 0xFF);
+    journal += oldBytes + newBytes;
+    const uint32_t crc = uint32_t(crc32(0, reinterpret_cast<const Bytef*>(journal.data()), uInt(journal.size())));
+    for (int i = 0; i < 4; ++i)
+        journal += char(crc >> (8 * i) & 0xFF);
+    return journal;
+}
+
+// The journal of a rewrite from one table (the whole file) to another.
+inline std::string Journal(const std::string& before, const std::string& table)
+{
+    return Journal(before.size(), before.substr(0, table.size()), table);
 }
 
 // Part of the bytes; past their end, nothing.

@@ -12,6 +12,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <random>
 
 namespace fs = std::filesystem;
@@ -237,13 +238,20 @@ TEST_CASE_FIXTURE(Hardening, "crashed at every step")
         const char* name;
         std::string before; // empty: no file yet
         int time;
+        std::string journal; // left beside it by an earlier crash; empty: none
+        bool linked; // the table has a second name, as another folder would give it
     };
     const std::string full = Times({10, 20, 30, 40, 50, 60, 70, 80, 90, 100});
+    // A rewrite of a table since deleted, cut short once its journal was on the disk.
+    const std::string stale = Journal(Times({10, 20}), Times({5, 10, 20}));
     const Case cases[] = {
-        {"new file", "", 42},
-        {"growing table", Times({10, 20, 30}), 15},
-        {"full table", full, 45},
-        {"full table and stray bytes", full + "stray", 5},
+        {"new file", "", 42, "", false},
+        {"growing table", Times({10, 20, 30}), 15, "", false},
+        {"full table", full, 45, "", false},
+        {"full table and stray bytes", full + "stray", 5, "", false},
+        {"new file beside a deleted table's journal", "", 42, stale, false},
+        {"growing table beside another table's journal", Times({30, 40}), 35, stale, false},
+        {"table with a second name", Times({10, 20, 30}), 15, "", true},
     };
     for (const Case& c : cases)
         SUBCASE(c.name)
@@ -253,6 +261,10 @@ TEST_CASE_FIXTURE(Hardening, "crashed at every step")
                     fs::remove(entry.path());
                 if (!c.before.empty())
                     WriteFile(c.before);
+                if (!c.journal.empty())
+                    WriteFile(c.journal, JournalFile);
+                if (c.linked)
+                    fs::create_hard_link(RecordsFileName, "second name");
             };
             // Stores the name in a copy crashed after the given step; the copy's result.
             const auto store = [&c](int crashAfter) {
@@ -272,7 +284,7 @@ TEST_CASE_FIXTURE(Hardening, "crashed at every step")
 
             restore();
             const int steps = store(0);
-            REQUIRE((steps > 3 && steps < 200));
+            REQUIRE((steps > 1 && steps < 200));
             const std::string after = ReadFile();
             const std::string oldTable = c.before.substr(0, c.before.size() / RecordSize * RecordSize);
             const std::string newTable = after.substr(0, 10 * RecordSize);
@@ -283,15 +295,52 @@ TEST_CASE_FIXTURE(Hardening, "crashed at every step")
                 INFO("crashed after step ", k);
                 restore();
                 CHECK(store(k) == -1);
+                // Another folder, with no journal of this one's, finds the table whole.
+                if (c.linked)
+                    CHECK((ReadFile("second name") == c.before || ReadFile("second name") == after));
                 const std::string read = seen(fmOpenRead);
                 CHECK((read == oldTable || read == newTable));
                 CHECK(seen(fmOpenReadWrite) == read);
                 CHECK(ReadFile() == (read == newTable ? after : c.before));
-                CHECK(!fs::exists("vurma.rek.journal"));
+                CHECK((!fs::exists(JournalFile) || !FileExists(RecordsFileName))); // none without a table to belong to
                 ++(read == newTable ? sawNew : sawOld);
             }
-            CHECK(sawOld > 0);
+            CHECK((sawOld > 0 || c.linked)); // a table with a second name is one write
             CHECK(sawNew > 0);
+        }
+}
+
+// Another copy takes the file the moment the entry is on the disk: the table shown is the
+// one just stored, with no error, as the file is not opened again to show it.
+TEST_CASE_FIXTURE(Hardening, "the file taken by another copy as soon as the entry is stored")
+{
+    for (const bool fileThere : {false, true})
+        SUBCASE(fileThere ? "a rewrite" : "a first entry")
+        {
+            if (fileThere)
+                WriteFile(Times({10, 20}));
+            OneMoveFromSolved(15);
+            driver::Click(Form1->BitBtn3);
+            TypeName("Сразу");
+            bool stored = false;
+            std::optional<LockHolder> other;
+            seams::SetFileStepHook([&](const char* step, const String& name) {
+                stored = stored || (name == RecordsFileName && (String(step) == "flush" || String(step) == "rename"));
+                if (stored && !(other && other->Holding()))
+                    other.emplace(); // taken as soon as the entry lets go of it
+                return true;
+            });
+            driver::Click(PanelButton);
+            seams::SetFileStepHook(nullptr);
+            if (!other || !other->Holding())
+                other.emplace();
+            CHECK(other->Holding());
+            CHECK(boxes.empty());
+            CHECK(Form2->Visible());
+            CHECK(Form2->Caption() == "Таблица рекордов");
+            CHECK(RecordGrid->Cells(1, fileThere ? 2 : 1) == "Сразу");
+            other.reset();
+            CHECK(ReadFile() == (fileThere ? Table({{"Игрок 10", 10}, {"Сразу", 15}, {"Игрок 20", 20}}) : Table({{"Сразу", 15}})));
         }
 }
 

@@ -179,3 +179,69 @@ TEST_CASE_FIXTURE(Game, "a folder the player may not write")
         true);
     CHECK(status == 0);
 }
+
+// A table the player may write in a folder they may not (a table shared by a group, say):
+// the entry is stored in place, with no error naming a file they never asked for. And a
+// folder they may write but not read, which cannot be synced: the entry is stored as well.
+TEST_CASE_FIXTURE(Game, "a writable table in a folder the player may not change")
+{
+    for (const mode_t folder : {mode_t(0555), mode_t(0733)})
+        SUBCASE(folder == 0555 ? "read-only folder" : "folder that cannot be read")
+        {
+            WriteFile(Times({10, 20}));
+            REQUIRE(chmod(RecordsFileName, 0666) == 0);
+            REQUIRE(chmod(".", folder) == 0);
+            const int status = InChild(
+                [this] {
+                    WinAndEnter(15, "Общий");
+                    return game.boxes.empty() && !PromptOpen() ? 0 : 1;
+                },
+                true);
+            REQUIRE(chmod(".", 0755) == 0);
+            CHECK(status == 0);
+            CHECK(ReadFile() == Table({{"Игрок 10", 10}, {"Общий", 15}, {"Игрок 20", 20}}));
+            CHECK(FilesHere() == std::vector<String>{RecordsFileName});
+        }
+}
+
+// Links someone else has put where the game makes its own files are removed, never written
+// through: their targets keep their bytes, and none is created.
+TEST_CASE_FIXTURE(Game, "links placed beside the table")
+{
+    WriteFile("someone's own", "victim");
+    SUBCASE("the name of a first entry, a link to a file")
+    {
+        fs::create_symlink("victim", "vurma.rek.new");
+        WinAndEnter(15, "Первый");
+        CHECK(ReadFile() == Table({{"Первый", 15}}));
+    }
+    SUBCASE("the journal's name, a link to nowhere")
+    {
+        WriteFile(Times({10, 20}));
+        fs::create_symlink("nowhere", JournalFile);
+        WinAndEnter(15, "Второй");
+        CHECK(ReadFile() == Table({{"Игрок 10", 10}, {"Второй", 15}, {"Игрок 20", 20}}));
+        CHECK(!fs::exists("nowhere"));
+    }
+    CHECK(game.boxes.empty());
+    CHECK(ReadFile("victim") == "someone's own");
+    CHECK(FilesHere() == std::vector<String>{"victim", RecordsFileName});
+}
+
+// A records file that is a symbolic link to a table another folder links to as well: the
+// journal of one folder would not be seen from the other, so none is made.
+TEST_CASE_FIXTURE(Game, "a linked table is written with no journal")
+{
+    REQUIRE(fs::create_directory("shared"));
+    WriteFile(Times({10, 20}), "shared/table.rek");
+    fs::create_symlink("shared/table.rek", RecordsFileName);
+    bool journal = false;
+    seams::SetFileStepHook([&](const char* step, const String& name) {
+        journal = journal || (name == JournalFile && String(step) != "exists");
+        return true;
+    });
+    WinAndEnter(15, "Ссылка");
+    seams::SetFileStepHook(nullptr);
+    CHECK(!journal);
+    CHECK(ReadFile("shared/table.rek") == Table({{"Игрок 10", 10}, {"Ссылка", 15}, {"Игрок 20", 20}}));
+}

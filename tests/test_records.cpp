@@ -9,6 +9,7 @@
 
 #include <climits>
 #include <filesystem>
+#include <functional>
 
 namespace fs = std::filesystem;
 
@@ -70,6 +71,277 @@ TEST_CASE_FIXTURE(ScratchDirectory, "count, read and rewrite")
                       == Bytes(MakeRecord("Новый " + std::to_string(k), 200 + k)));
             CHECK(Mid(after, size_t(c.count * RecordSize)) == Mid(before, size_t(c.count * RecordSize)));
         }
+}
+
+// What an open makes of a journal found beside the file: the old table when the journal
+// tells of a rewrite cut short on this very file, and the file as it is otherwise. An open
+// that may only read leaves both files alone; one that may write puts the table right and
+// removes the journal.
+TEST_CASE_FIXTURE(ScratchDirectory, "a journal left beside the file")
+{
+    const std::string old = Times({10, 20, 30}) + "xy"; // stray bytes past the last record
+    const std::string table = Times({5, 10, 20, 30});
+    const std::string journal = Journal(old, table);
+    const auto withOldSize = [&](uint64_t size) { return Journal(size, Mid(table, 0, RecordSize), Mid(table, 0, RecordSize)); };
+    std::string badChecksum = journal;
+    badChecksum[100] ^= 1;
+    std::string badMark = journal;
+    badMark[3] = '1';
+    std::string partial = table; // a torn write: its first 60 bytes new, the rest as before
+    partial.replace(60, std::string::npos, Mid(old, 60, table.size() - 60));
+    partial += Mid(old, table.size());
+
+    struct Case {
+        const char* name;
+        std::string file, journal;
+        bool restored; // to the old table; otherwise the file stays as it is
+    };
+    const Case cases[] = {
+        {"cut short before the table was touched", old, journal, true},
+        {"cut short in the middle of the table", partial, journal, true},
+        {"cut short once the table was written", table, journal, true},
+        {"the new record past the old end not yet on the disk", Mid(table, 0, old.size()) + std::string(table.size() - old.size(), '\0'), journal, true},
+        {"a bad mark", table, badMark, false},
+        {"cut short while the journal was written", table, Mid(journal, 0, journal.size() - 1), false},
+        {"a bad checksum", table, badChecksum, false},
+        {"empty", table, "", false},
+        {"another table's", Times({1, 2, 3, 4}), journal, false},
+        {"a table deleted and made anew", Table({{"Новый", 30}}), journal, false},
+        {"an empty table deleted and made anew", Table({{"Новый", 30}}), Journal("", Times({5})), false},
+        {"a new table of no whole record", table, Journal(old, table + "z"), false},
+        {"a new table longer than ten", Times({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}), Journal(Times({1}), Times({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11})), false},
+        {"an old size past the file's end", table, Journal(table.size() + 1, table, table), false},
+        {"an old size of 2^31", table, withOldSize(1ull << 31), false},
+        {"an old size of 2^40", table, withOldSize(1ull << 40), false},
+        {"an old size of 2^62", table, withOldSize(1ull << 62), false},
+        {"an old size of 2^63", table, withOldSize(1ull << 63), false},
+        {"an old size of 2^64 - 1", table, withOldSize(~0ull), false},
+    };
+    for (const Case& c : cases)
+        SUBCASE(c.name)
+        {
+            WriteFile(c.file);
+            WriteFile(c.journal, JournalFile);
+            const std::string expected = c.restored ? old : c.file;
+            const auto read = [](uint16_t mode) {
+                RecordsFile file(mode);
+                std::string records;
+                for (int k = 0; k < file.Count(); ++k)
+                    records += Bytes(file.Read(k));
+                return records;
+            };
+            const std::string expectedTable = Mid(expected, 0, std::min<size_t>(expected.size() / RecordSize, 10) * RecordSize);
+            CHECK(read(fmOpenRead) == expectedTable);
+            CHECK(ReadFile() == c.file);
+            CHECK(ReadFile(JournalFile) == c.journal);
+            CHECK(read(fmOpenReadWrite) == expectedTable);
+            CHECK(ReadFile() == expected);
+            CHECK(FilesHere() == std::vector<String>{RecordsFileName});
+        }
+}
+
+namespace {
+struct Step {
+    String step, name;
+    bool operator==(const Step&) const = default;
+};
+
+// The steps on the disk that body takes, in order.
+std::vector<Step> StepsOf(const std::function<void()>& body)
+{
+    std::vector<Step> steps;
+    seams::SetFileStepHook([&](const char* step, const String& name) {
+        if (String(step) != "exists")
+            steps.push_back({step, name});
+        return true;
+    });
+    body();
+    seams::SetFileStepHook(nullptr);
+    return steps;
+}
+
+// Where the step is first (or last) taken; -1 when it is not.
+int First(const std::vector<Step>& steps, const Step& step)
+{
+    const auto at = std::find(steps.begin(), steps.end(), step);
+    return at == steps.end() ? -1 : int(at - steps.begin());
+}
+int Last(const std::vector<Step>& steps, const Step& step)
+{
+    const auto at = std::find(steps.rbegin(), steps.rend(), step);
+    return at == steps.rend() ? -1 : int(steps.rend() - at) - 1;
+}
+
+// Whether a name was made, renamed or removed with its folder put on the disk right after.
+bool FolderSyncedAfterEachNameChange(const std::vector<Step>& steps)
+{
+    for (size_t i = 0; i < steps.size(); ++i)
+        if (steps[i].step == "create" || steps[i].step == "rename" || steps[i].step == "delete")
+            if (i + 1 == steps.size() || steps[i + 1] != Step{"sync", "."})
+                return false;
+    return true;
+}
+
+// Whether the file was flushed between its last write before the step and the step.
+bool FlushedBefore(const std::vector<Step>& steps, const String& file, int step)
+{
+    int lastWrite = -1, flush = -1;
+    for (int i = 0; i < step; ++i) {
+        if (steps[size_t(i)] == Step{"write", file})
+            lastWrite = i;
+        if (steps[size_t(i)] == Step{"flush", file})
+            flush = i;
+    }
+    return step >= 0 && lastWrite >= 0 && flush > lastWrite;
+}
+} // namespace
+
+template <>
+struct doctest::StringMaker<Step> {
+    static doctest::String convert(const Step& s) { return (s.step + " " + s.name).c_str(); }
+};
+
+// The order of the steps is what keeps a table through a crash at any moment: the journal
+// on the disk before the first byte of the table, the table on the disk before the journal
+// is emptied, the journal emptied on the disk before its name goes, and every name made,
+// renamed or removed put on the disk in its folder.
+TEST_CASE_FIXTURE(ScratchDirectory, "the order of the steps on the disk")
+{
+    SUBCASE("a rewrite")
+    {
+        WriteFile(Times({10, 20}));
+        const std::vector<Step> steps = StepsOf([] {
+            RecordsFile file(fmOpenReadWrite);
+            file.Rewrite({MakeRecord("Первый", 5), file.Read(0), file.Read(1)});
+        });
+        INFO(steps);
+        const int created = First(steps, {"create", JournalFile});
+        const int tableWritten = First(steps, {"write", RecordsFileName});
+        const int emptied = First(steps, {"truncate", JournalFile});
+        const int removed = First(steps, {"delete", JournalFile});
+        CHECK(created >= 0);
+        CHECK(created < tableWritten);
+        CHECK(FlushedBefore(steps, JournalFile, tableWritten));
+        CHECK(FlushedBefore(steps, RecordsFileName, emptied));
+        CHECK((emptied < Last(steps, {"flush", JournalFile}) && Last(steps, {"flush", JournalFile}) < removed));
+        CHECK(FolderSyncedAfterEachNameChange(steps));
+        CHECK(ReadFile() == Table({{"Первый", 5}}) + Times({10, 20}));
+    }
+    SUBCASE("a first entry")
+    {
+        const std::vector<Step> steps = StepsOf([] { CHECK(CreateRecordsFile(MakeRecord("Первый", 5))); });
+        INFO(steps);
+        const int renamed = First(steps, {"rename", RecordsFileName});
+        CHECK(First(steps, {"create", "vurma.rek.new"}) == 0);
+        CHECK(FlushedBefore(steps, "vurma.rek.new", renamed));
+        CHECK(FolderSyncedAfterEachNameChange(steps));
+        CHECK(ReadFile() == Table({{"Первый", 5}}));
+    }
+}
+
+// Once the new table is on the disk, the journal has to go before the table may stand: one
+// still whole would take the table back at the next open.
+TEST_CASE_FIXTURE(ScratchDirectory, "a journal that will not go")
+{
+    const std::string before = Times({10, 20});
+    const std::vector<RecordEntry> table = {MakeRecord("Первый", 5), MakeRecord("Игрок 10", 10), MakeRecord("Игрок 20", 20)};
+    const std::string after = Table({{"Первый", 5}}) + before;
+    struct Case {
+        const char* name;
+        const char* step; // of the journal's, that fails the given times, from the given one on
+        int from, to;
+        bool stored;
+    };
+    const Case cases[] = {
+        // Not emptied: the old table goes back, as the error says, and the journal with it.
+        {"not emptied once", "truncate", 1, 1, false},
+        // Never emptied: the journal puts the old table back at the next open.
+        {"never emptied", "truncate", 1, 99, false},
+        // Emptied, but the emptying not known to be on the disk: the new table stands.
+        {"emptying not flushed", "flush", 2, 2, true},
+    };
+    for (const Case& c : cases)
+        SUBCASE(c.name)
+        {
+            WriteFile(before);
+            int seen = 0;
+            std::string journal;
+            seams::SetFileStepHook([&](const char* step, const String& name) {
+                if (name != JournalFile)
+                    return true;
+                if (String(step) == "flush" && journal.empty())
+                    journal = ReadFile(JournalFile);
+                if (String(step) != c.step || ++seen < c.from || seen > c.to)
+                    return true;
+                if (String(step) == "truncate")
+                    WriteFile(journal, JournalFile); // as if the file had not been cut
+                return false;
+            });
+            const String error = Raised<EWriteError>([&] {
+                RecordsFile file(fmOpenReadWrite);
+                file.Rewrite(table);
+            });
+            seams::SetFileStepHook(nullptr);
+            CHECK(error == (c.stored ? "(nothing raised)" : "Stream write error"));
+            { RecordsFile file(fmOpenReadWrite); }
+            CHECK(ReadFile() == (c.stored ? after : before));
+            CHECK(FilesHere() == std::vector<String>{RecordsFileName});
+        }
+}
+
+// Where no journal can be made beside the table (a folder the player may not write, a name
+// someone else holds), the table is written in place, in one write, with no error.
+TEST_CASE_FIXTURE(ScratchDirectory, "no room for a journal")
+{
+    WriteFile(Times({10, 20}));
+    seams::SetFileStepHook([](const char* step, const String& name) { return !(String(step) == "create" && name == JournalFile); });
+    {
+        RecordsFile file(fmOpenReadWrite);
+        file.Rewrite({MakeRecord("Первый", 5), file.Read(0), file.Read(1)});
+    }
+    seams::SetFileStepHook(nullptr);
+    CHECK(ReadFile() == Table({{"Первый", 5}}) + Times({10, 20}));
+    CHECK(FilesHere() == std::vector<String>{RecordsFileName});
+}
+
+// Names the game makes beside the table are made anew, never written through: a file that
+// another name of which someone has put there keeps its bytes.
+TEST_CASE_FIXTURE(ScratchDirectory, "names placed beside the table")
+{
+    WriteFile("someone's own", "victim");
+    SUBCASE("the name of a first entry")
+    {
+        fs::create_hard_link("victim", "vurma.rek.new");
+        CHECK(CreateRecordsFile(MakeRecord("Первый", 5)));
+        CHECK(ReadFile() == Table({{"Первый", 5}}));
+    }
+    SUBCASE("the journal's name")
+    {
+        WriteFile(Times({10}));
+        fs::create_hard_link("victim", JournalFile);
+        {
+            RecordsFile file(fmOpenReadWrite);
+            file.Rewrite({MakeRecord("Первый", 5), file.Read(0)});
+        }
+        CHECK(ReadFile() == Table({{"Первый", 5}}) + Times({10}));
+    }
+    CHECK(ReadFile("victim") == "someone's own");
+    CHECK(FilesHere() == std::vector<String>{"victim", RecordsFileName});
+}
+
+// A table that another folder reaches by a link of its own would not see this folder's
+// journal: it is written in place, in one write, and no journal is made.
+TEST_CASE_FIXTURE(ScratchDirectory, "a table with another name")
+{
+    fs::create_directory("other");
+    WriteFile(Times({10, 20}), "other/vurma.rek");
+    fs::create_hard_link("other/vurma.rek", RecordsFileName);
+    const std::vector<Step> steps = StepsOf([] {
+        RecordsFile file(fmOpenReadWrite);
+        file.Rewrite({MakeRecord("Первый", 5), file.Read(0), file.Read(1)});
+    });
+    CHECK(steps == std::vector<Step>{{"write", RecordsFileName}, {"flush", RecordsFileName}});
+    CHECK(ReadFile("other/vurma.rek") == Table({{"Первый", 5}}) + Times({10, 20}));
 }
 
 TEST_CASE("make a record")

@@ -42,9 +42,10 @@ bool FileExists(const String& fileName)
 bool DeleteFile(const String& fileName)
 {
     const bool deleted = unlink(fileName.c_str()) == 0;
-    forms::FileStep("delete", fileName, true);
-    if (deleted)
+    if (deleted) {
+        forms::FileStep("delete", fileName, true);
         SyncFolder(fileName);
+    }
     return deleted;
 }
 

@@ -64,9 +64,10 @@ bool FileExists(const String& fileName)
 bool DeleteFile(const String& fileName)
 {
     const bool deleted = DeleteFileW(forms::Wide(fileName).c_str());
-    forms::FileStep("delete", fileName, true);
-    if (deleted)
+    if (deleted) {
+        forms::FileStep("delete", fileName, true);
         SyncFolder(fileName);
+    }
     return deleted;
 }
 

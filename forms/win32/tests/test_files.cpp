@@ -394,11 +394,17 @@ TEST_CASE("the step hook hears of every step, and a false answer fails a write, 
         file.SetSize(1);
         CHECK(log.Taken() == Steps{"truncate"});
         CHECK(file.Rename("other.rek"));
-        CHECK(log.Taken() == Steps{"rename"});
+        CHECK(log.Taken() == Steps{"rename", "sync"});
         CHECK(FileExists("other.rek"));
         CHECK(log.Taken() == Steps{"exists"});
         CHECK(DeleteFile("other.rek"));
-        CHECK(log.Taken() == Steps{"delete"});
+        CHECK(log.Taken() == Steps{"delete", "sync"});
+        CHECK(!DeleteFile("other.rek")); // nothing there: no step
+        CHECK(log.Taken() == Steps{});
+        {
+            TFileStream created(Records, fmCreate | fmExclusive);
+            CHECK(log.Taken() == Steps{"create", "sync"});
+        }
         WriteBytes(Records, "x");
         TFileStream shared(Records, fmOpenRead); // an open that changes nothing is no step
         CHECK(log.Taken() == Steps{});
