@@ -11,7 +11,7 @@ install(PROGRAMS ${PROJECT_SOURCE_DIR}/desktop/perekaten-launch TYPE BIN)
 install(FILES ${PROJECT_SOURCE_DIR}/desktop/perekaten.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
         RENAME ${PEREKATEN_ID}.desktop)
 install(FILES ${PROJECT_SOURCE_DIR}/desktop/${PEREKATEN_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-foreach(size 16 24 32 48 64 128 256)
+foreach(size IN LISTS PEREKATEN_ICON_SIZES)
   install(FILES ${PROJECT_SOURCE_DIR}/assets/perekaten-${size}.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
           RENAME ${PEREKATEN_ID}.png)
 endforeach()

@@ -9,6 +9,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -42,11 +43,12 @@ QString AtomName(xcb_atom_t atom)
     return name;
 }
 
-// A property's raw bytes and its format (8 or 32); an absent property reads as empty.
-QByteArray Property(xcb_window_t window, const char* name, int* format = nullptr)
+// A property's raw bytes, up to words 32-bit units of them, and its format (8 or 32); an
+// absent property reads as empty.
+QByteArray Property(xcb_window_t window, const char* name, int* format = nullptr, uint32_t words = 1024)
 {
     xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        Connection(), xcb_get_property(Connection(), 0, window, Atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 1024), nullptr);
+        Connection(), xcb_get_property(Connection(), 0, window, Atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, words), nullptr);
     QByteArray bytes;
     if (reply) {
         bytes = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
@@ -57,14 +59,36 @@ QByteArray Property(xcb_window_t window, const char* name, int* format = nullptr
     return bytes;
 }
 
-std::vector<uint32_t> Numbers(xcb_window_t window, const char* name)
+std::vector<uint32_t> Numbers(xcb_window_t window, const char* name, uint32_t words = 1024)
 {
     int format = 0;
-    const QByteArray bytes = Property(window, name, &format);
+    const QByteArray bytes = Property(window, name, &format, words);
     std::vector<uint32_t> numbers(format == 32 ? size_t(bytes.size()) / 4 : 0);
     if (!numbers.empty())
         memcpy(numbers.data(), bytes.constData(), numbers.size() * 4);
     return numbers;
+}
+
+// The images of a window's icon (_NET_WM_ICON: width, height and that many ARGB pixels, for
+// each image in turn); a null image for one that does not fit in what is left.
+std::vector<QImage> Icons(xcb_window_t window)
+{
+    const std::vector<uint32_t> data = Numbers(window, "_NET_WM_ICON", 1 << 20);
+    std::vector<QImage> icons;
+    for (size_t i = 0; i + 2 <= data.size();) {
+        const size_t width = data[i], height = data[i + 1], pixels = width * height;
+        i += 2;
+        if (pixels > data.size() - i || width > 1024) {
+            icons.emplace_back();
+            break;
+        }
+        QImage image(int(width), int(height), QImage::Format_ARGB32);
+        for (int y = 0; y < image.height(); ++y)
+            memcpy(image.scanLine(y), data.data() + i + size_t(y) * width, width * 4);
+        icons.push_back(image);
+        i += pixels;
+    }
+    return icons;
 }
 
 QStringList AllowedActions(xcb_window_t window)
@@ -202,6 +226,29 @@ private slots:
         if (WindowManager() == "Openbox")
             QEXPECT_FAIL("", "Openbox does not let a window's Motif hints remove its buttons", Continue);
         QCOMPARE(buttons, QStringList());
+    }
+
+    // Both windows carry the program's icon in every size it is drawn in, so the manager and a
+    // taskbar scale none: the 32-pixel picture the game gives, and the menu icon's other sizes.
+    void windowIcons()
+    {
+        Form1->N6->Action()->trigger(); // help shows the panel
+        QTRY_VERIFY_WITH_TIMEOUT(Framed(PanelWindow()), Patience);
+        for (TForm* form : {static_cast<TForm*>(Form1), static_cast<TForm*>(Form2)}) {
+            const std::vector<QImage> icons = Icons(xcb_window_t(form->Handle()->winId()));
+            QList<QSize> sizes;
+            for (const QImage& icon : icons)
+                sizes << icon.size();
+            std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
+            QCOMPARE(sizes, (QList<QSize>{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}));
+            for (const QImage& icon : icons) {
+                const int size = icon.width();
+                const QString file = size == 32 ? QStringLiteral("perekaten.png") : QStringLiteral("perekaten-%1.png").arg(size);
+                // Through a pixmap, as the window's icon went, whose alpha is premultiplied.
+                const QImage drawn = QPixmap(QStringLiteral(ASSETS_DIR "/") + file).toImage().convertToFormat(QImage::Format_ARGB32);
+                QVERIFY2(icon == drawn, qPrintable(form->Caption().c_str() + QStringLiteral(": not ") + file));
+            }
+        }
     }
 
     // A close request, from a taskbar or from the manager itself, does what the panel's button

@@ -7,7 +7,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QIcon>
+#include <QImageReader>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
@@ -108,7 +110,17 @@ void TForm::SetColor(TColor value)
 
 void TForm::SetIcon(const TPicture* picture)
 {
-    widget_->setWindowIcon(forms::PictureIcon(*picture));
+    // The picture in its own size, and the program's icon in every other size it is drawn in
+    // (embedded by backend.cmake), so a window manager or a taskbar has one to show at any
+    // size instead of scaling the picture.
+    QIcon icon = forms::PictureIcon(*picture);
+    const QSize own(picture->Width(), picture->Height());
+    for (const QFileInfo& file : QDir(QStringLiteral(":/icon")).entryInfoList(QDir::Files)) {
+        const QSize size = QImageReader(file.filePath()).size();
+        if (size != own)
+            icon.addFile(file.filePath(), size);
+    }
+    widget_->setWindowIcon(icon);
 }
 
 void TForm::SetMenu(TMainMenu* menu)
