@@ -1,17 +1,22 @@
 // SPDX-License-Identifier: MIT
-// Feeds arbitrary bytes to the game as its records file and arbitrary Unicode as a player's
-// name: the records table the menu opens, the end-of-game check whether a time makes the
-// table, and then the name entry itself, with failures to open or to write the file thrown
-// in. After each input the file must hold the old table or the new one, and the stored name
-// must be what the name box showed.
+// Feeds arbitrary bytes to the game as its records file, and as the journal a rewrite cut
+// short leaves beside it, and arbitrary Unicode as a player's name: the records table the
+// menu opens, the end-of-game check whether a time makes the table, and then the name entry
+// itself, with failures to open or to write the file thrown in. The first open puts the
+// table right by the journal, or drops the journal, and never makes the file longer; after
+// each input the file must hold the old table or the new one, and the stored name must be
+// what the name box showed.
 //
-// An input is a header, the name and the file:
+// An input is a header, the name, the journal and the file:
 //   byte 0     bit 0: a records file is there; bits 1-2: the failure: 0 none, 1 another
-//              open holds the file, 2 the k-th write, flush or truncation fails, 3 the disk
-//              takes no more than 4·k bytes of any file
+//              open holds the file, 2 the k-th create, write, flush, truncation or sync
+//              fails, 3 the disk takes no more than 4·k bytes of any file; bit 3: a
+//              journal is there
 //   byte 1     k
 //   bytes 2-5  the time, little-endian, its sign bit dropped
 //   byte 6     the name's length n in UTF-16 units, which follow it as 2·n bytes
+//   then, with a journal, its length j in two bytes, little-endian, and j bytes: the
+//              journal without its mark and its checksum, which are put around them
 //   the rest   the records file
 // Each input runs in a private directory, so the fuzzer's own relative paths are left alone;
 // a sanitizer report leaves its crash file there unless -artifact_prefix is absolute.
@@ -21,6 +26,8 @@
 #include "ui/vurma1.h"
 
 #include <QByteArray>
+#include <zlib.h>
+
 #include <QLineEdit>
 #include <QString>
 
@@ -83,10 +90,10 @@ void RemoveWorkDir()
     rmdir(workDir);
 }
 
-QByteArray ReadAll()
+QByteArray ReadAll(const char* name = RecordsFileName)
 {
     QByteArray bytes;
-    const int fd = open(RecordsFileName, O_RDONLY);
+    const int fd = open(name, O_RDONLY);
     if (fd < 0)
         return bytes;
     char buffer[4096];
@@ -94,6 +101,34 @@ QByteArray ReadAll()
         bytes.append(buffer, n);
     close(fd);
     return bytes;
+}
+
+void WriteAll(const char* name, const QByteArray& bytes)
+{
+    const int fd = open(name, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    Check(fd >= 0 && write(fd, bytes.data(), size_t(bytes.size())) == ssize_t(bytes.size()) && close(fd) == 0);
+}
+
+// The journal around its body: the mark before it, its CRC-32 after.
+QByteArray Journal(const uint8_t* body, size_t size)
+{
+    QByteArray journal = QByteArray("PKJ2") + QByteArray(reinterpret_cast<const char*>(body), qsizetype(size));
+    const uint32_t crc = uint32_t(crc32(0, reinterpret_cast<const Bytef*>(journal.data()), uInt(journal.size())));
+    for (int i = 0; i < 4; ++i)
+        journal += char(crc >> (8 * i) & 0xFF);
+    return journal;
+}
+
+// The table read by an open that only reads, which leaves both files alone.
+QByteArray TableRead()
+{
+    RecordsFile file(fmOpenRead);
+    QByteArray table;
+    for (int k = 0; k < file.Count(); ++k) {
+        const RecordEntry entry = file.Read(k);
+        table.append(reinterpret_cast<const char*>(&entry), RecordSize);
+    }
+    return table;
 }
 
 // The table and the end of a game on the stored file, as before any entry.
@@ -187,6 +222,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 7 || size < 7 + 2 * size_t(data[6]))
         return 0;
+    const bool journalThere = data[0] & 8;
+    const size_t journalAt = 7 + 2 * size_t(data[6]);
+    const size_t journalSize = journalThere && size >= journalAt + 2 ? data[journalAt] | data[journalAt + 1] << 8 : 0;
+    if (journalThere && size < journalAt + 2 + journalSize)
+        return 0;
     const bool fileThere = data[0] & 1;
     const int fault = data[0] >> 1 & 3;
     const int k = data[1];
@@ -195,18 +235,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QString typed(qsizetype(nameUnits), u' ');
     for (size_t i = 0; i < nameUnits; ++i)
         typed[qsizetype(i)] = QChar(char16_t(data[7 + 2 * i] | data[8 + 2 * i] << 8));
-    const uint8_t* file = data + 7 + 2 * nameUnits;
-    const size_t fileSize = size - 7 - 2 * nameUnits;
-    const QByteArray before = fileThere ? QByteArray(reinterpret_cast<const char*>(file), qsizetype(fileSize)) : QByteArray();
+    const size_t fileAt = journalThere ? journalAt + 2 + journalSize : journalAt;
+    const QByteArray stored(reinterpret_cast<const char*>(data + fileAt), qsizetype(size - fileAt));
+    QByteArray before = fileThere ? stored : QByteArray();
 
     // The game keeps its records file in the working directory.
     Check(chdir(workDir) == 0);
     ClearWorkDir();
     boxes.clear();
+    if (fileThere)
+        WriteAll(RecordsFileName, stored);
+    if (journalThere) {
+        const QByteArray journal = Journal(data + journalAt + 2, journalSize);
+        WriteAll("vurma.rek.journal", journal);
+        if (fileThere) {
+            // The first open that may write leaves the table that an open that only reads
+            // sees, no longer than the file was, its bytes past the first ten records as they
+            // were; and no journal.
+            const QByteArray seen = TableRead();
+            Check(ReadAll() == stored && ReadAll("vurma.rek.journal") == journal);
+            { RecordsFile file(fmOpenReadWrite); }
+            before = ReadAll();
+            Check(before.size() <= stored.size() && before.mid(MaxRecords * RecordSize) == stored.mid(MaxRecords * RecordSize));
+            Check(TableRead() == seen);
+            Check(access("vurma.rek.journal", F_OK) != 0);
+        }
+    }
     if (fileThere) {
-        const int fd = open(RecordsFileName, O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        Check(fd >= 0 && write(fd, file, fileSize) == ssize_t(fileSize) && close(fd) == 0);
-        CheckReaders(file, fileSize);
+        CheckReaders(reinterpret_cast<const uint8_t*>(before.constData()), size_t(before.size()));
         Check(boxes.empty());
     }
 
@@ -258,10 +314,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Check(Utf8FromAnsi(std::string(entry.NameChars, entry.NameLength)) == shown);
         Check(ReadAll() == Entered(before, entry));
     }
-    // No journal is left, and at most an empty file of the name the new file is made under.
-    struct stat st;
-    Check(access("vurma.rek.journal", F_OK) != 0);
-    Check(stat("vurma.rek.new", &st) != 0 || st.st_size == 0);
+    // No journal is left beside a table, and no file of the name the new file is made under.
+    Check(access("vurma.rek.journal", F_OK) != 0 || !FileExists(RecordsFileName));
+    Check(access("vurma.rek.new", F_OK) != 0);
     Check(fchdir(homeDir) == 0);
     return 0;
 }
