@@ -41,18 +41,24 @@ inline std::string ReadFile(const char* name = RecordsFileName)
 // table covers, the new table, and a CRC-32 of all that.
 constexpr const char* JournalFile = "vurma.rek.journal";
 
+inline std::string LittleEndian(uint64_t value, int bytes)
+{
+    std::string out;
+    for (int i = 0; i < bytes; ++i)
+        out += char(value >> (8 * i) & 0xFF);
+    return out;
+}
+
+// A journal of any content: its mark, the rest, and the checksum of both.
+inline std::string JournalAround(const std::string& rest, const std::string& mark = "PKJ2")
+{
+    const std::string journal = mark + rest;
+    return journal + LittleEndian(crc32(0, reinterpret_cast<const Bytef*>(journal.data()), uInt(journal.size())), 4);
+}
+
 inline std::string Journal(uint64_t oldSize, const std::string& oldBytes, const std::string& newBytes)
 {
-    std::string journal = "PKJ2";
-    for (int i = 0; i < 8; ++i)
-        journal += char(oldSize >> (8 * i) & 0xFF);
-    for (int i = 0; i < 4; ++i)
-        journal += char(newBytes.size() >> (8 * i) & 0xFF);
-    journal += oldBytes + newBytes;
-    const uint32_t crc = uint32_t(crc32(0, reinterpret_cast<const Bytef*>(journal.data()), uInt(journal.size())));
-    for (int i = 0; i < 4; ++i)
-        journal += char(crc >> (8 * i) & 0xFF);
-    return journal;
+    return JournalAround(LittleEndian(oldSize, 8) + LittleEndian(newBytes.size(), 4) + oldBytes + newBytes);
 }
 
 // The journal of a rewrite from one table (the whole file) to another.

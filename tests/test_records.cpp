@@ -85,8 +85,7 @@ TEST_CASE_FIXTURE(ScratchDirectory, "a journal left beside the file")
     const auto withOldSize = [&](uint64_t size) { return Journal(size, Mid(table, 0, RecordSize), Mid(table, 0, RecordSize)); };
     std::string badChecksum = journal;
     badChecksum[100] ^= 1;
-    std::string badMark = journal;
-    badMark[3] = '1';
+    const std::string rest = journal.substr(4, journal.size() - 8); // between the mark and the checksum
     std::string partial = table; // a torn write: its first 60 bytes new, the rest as before
     partial.replace(60, std::string::npos, Mid(old, 60, table.size() - 60));
     partial += Mid(old, table.size());
@@ -101,7 +100,9 @@ TEST_CASE_FIXTURE(ScratchDirectory, "a journal left beside the file")
         {"cut short in the middle of the table", partial, journal, true},
         {"cut short once the table was written", table, journal, true},
         {"the new record past the old end not yet on the disk", Mid(table, 0, old.size()) + std::string(table.size() - old.size(), '\0'), journal, true},
-        {"a bad mark", table, badMark, false},
+        {"a bad mark", table, JournalAround(rest, "PKJ1"), false},
+        {"bytes past the new table", table, JournalAround(rest + "more"), false},
+        {"old bytes short of the old size", table, JournalAround(rest.substr(0, 12) + rest.substr(13)), false},
         {"cut short while the journal was written", table, Mid(journal, 0, journal.size() - 1), false},
         {"a bad checksum", table, badChecksum, false},
         {"empty", table, "", false},
