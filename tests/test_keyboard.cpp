@@ -43,6 +43,12 @@ class KeyboardTest : public QObject {
     std::unique_ptr<GameWindows> game;
 
     static QWidget* Focused() { return QApplication::focusWidget(); }
+    // Until the panel has the keys. Qt's own wait would not wait: it counts the panel active
+    // while the main window it belongs to is.
+    static bool WaitForPanelActive()
+    {
+        return QTest::qWaitFor([] { return QApplication::activeWindow() == Form2->Handle(); });
+    }
     static void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QTest::keyClick(Focused() ? Focused() : QApplication::activeWindow(), key, modifiers);
@@ -140,7 +146,7 @@ private slots:
     {
         Form1->N6Click(nullptr);
         QVERIFY(Form2->Visible());
-        QVERIFY(QTest::qWaitForWindowActive(Form2->Handle()));
+        QVERIFY(WaitForPanelActive());
         PanelButton->Handle()->setFocus(Qt::TabFocusReason);
         Press(Qt::Key_Return);
         QVERIFY(!Form2->Visible());
@@ -152,7 +158,7 @@ private slots:
         QCOMPARE(Focused(), Form1->BitBtn3->Handle());
         Press(Qt::Key_Space);
         QVERIFY(Form2->Visible() && NameEdit->Visible());
-        QVERIFY(QTest::qWaitForWindowActive(Form2->Handle()));
+        QVERIFY(WaitForPanelActive());
         QCOMPARE(Focused(), NameEdit->Handle());
         TypeName("Ёж");
         Press(Qt::Key_Return);

@@ -116,6 +116,46 @@ bool Framed(xcb_window_t window)
            !AllowedActions(window).isEmpty();
 }
 
+// Where the window manager put the window's frame: the window's place on the screen less the
+// frame's left and top edges.
+QPoint FramePlace(xcb_window_t window)
+{
+    xcb_translate_coordinates_reply_t* at =
+        xcb_translate_coordinates_reply(Connection(), xcb_translate_coordinates(Connection(), window, Root(), 0, 0), nullptr);
+    const std::vector<uint32_t> extents = Numbers(window, "_NET_FRAME_EXTENTS"); // left, right, top, bottom
+    QPoint place = at && extents.size() == 4 ? QPoint(at->dst_x - int(extents[0]), at->dst_y - int(extents[2])) : QPoint(-1, -1);
+    free(at);
+    return place;
+}
+
+QStringList States(xcb_window_t window)
+{
+    QStringList names;
+    for (uint32_t atom : Numbers(window, "_NET_WM_STATE"))
+        names << AtomName(atom);
+    return names;
+}
+
+// The managed windows from the bottom of the stack to the top.
+std::vector<uint32_t> Stacking()
+{
+    return Numbers(Root(), "_NET_CLIENT_LIST_STACKING");
+}
+
+// Whether the window lies above the other in the manager's stack.
+bool Above(xcb_window_t window, xcb_window_t other)
+{
+    const std::vector<uint32_t> stack = Stacking();
+    const auto at = std::find(stack.begin(), stack.end(), window), otherAt = std::find(stack.begin(), stack.end(), other);
+    return at != stack.end() && otherAt != stack.end() && at > otherAt;
+}
+
+xcb_window_t ActiveWindow()
+{
+    const std::vector<uint32_t> active = Numbers(Root(), "_NET_ACTIVE_WINDOW");
+    return active.empty() ? xcb_window_t(XCB_WINDOW_NONE) : active[0];
+}
+
 // The Motif hints' flag for a functions field, and the functions a move and a resize are.
 constexpr uint32_t MwmHintsFunctions = 1;
 constexpr uint32_t MwmFuncResize = 2, MwmFuncMove = 4;
@@ -139,6 +179,14 @@ void TaskbarClose(xcb_window_t window)
     const uint32_t fromPager = 2;
     SendClientMessage(Root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY, window,
                       "_NET_CLOSE_WINDOW", {XCB_CURRENT_TIME, fromPager, 0, 0, 0});
+}
+
+// The player picks the window in a taskbar: the manager activates and raises it.
+void TaskbarActivate(xcb_window_t window)
+{
+    const uint32_t fromPager = 2;
+    SendClientMessage(Root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY, window,
+                      "_NET_ACTIVE_WINDOW", {fromPager, XCB_CURRENT_TIME, 0, 0, 0});
 }
 
 // A close request as the window manager sends it to the window: its close box, Alt+F4.
@@ -226,6 +274,39 @@ private slots:
         if (WindowManager() == "Openbox")
             QEXPECT_FAIL("", "Openbox does not let a window's Motif hints remove its buttons", Continue);
         QCOMPARE(buttons, QStringList());
+    }
+
+    // The panel belongs to the main window (WM_TRANSIENT_FOR), so the manager stacks it above
+    // the main window; yet it stands where the game put it, leaves the main window usable, and
+    // goes under another window the player raises.
+    void panelTransient()
+    {
+        Form1->N6->Action()->trigger(); // help shows the panel
+        const xcb_window_t panel = PanelWindow(), main = xcb_window_t(Form1->Handle()->winId());
+        QTRY_VERIFY_WITH_TIMEOUT(Framed(panel), Patience);
+        QCOMPARE(Numbers(panel, "WM_TRANSIENT_FOR"), std::vector<uint32_t>{main});
+        QTRY_COMPARE_WITH_TIMEOUT(FramePlace(panel), QPoint(Form2->Left(), Form2->Top()), Patience);
+        QVERIFY2(!States(panel).contains("_NET_WM_STATE_MODAL"), qPrintable(States(panel).join(' ')));
+        QVERIFY2(!States(panel).contains("_NET_WM_STATE_ABOVE"), qPrintable(States(panel).join(' ')));
+
+        // The main window takes the keys, and the panel stays above it.
+        TaskbarActivate(main);
+        QTRY_COMPARE_WITH_TIMEOUT(ActiveWindow(), main, Patience);
+        QTRY_VERIFY_WITH_TIMEOUT(Form1->Active(), Patience);
+        QVERIFY(Above(panel, main));
+        QVERIFY(Form2->Visible());
+
+        // Another window raised covers both.
+        QWidget other;
+        other.setWindowTitle(QStringLiteral("other"));
+        other.resize(200, 100);
+        other.show();
+        const xcb_window_t otherWindow = xcb_window_t(other.winId());
+        QTRY_VERIFY_WITH_TIMEOUT(Framed(otherWindow), Patience);
+        TaskbarActivate(otherWindow);
+        QTRY_COMPARE_WITH_TIMEOUT(ActiveWindow(), otherWindow, Patience);
+        QTRY_VERIFY_WITH_TIMEOUT(Above(otherWindow, panel), Patience);
+        QVERIFY(Above(panel, main));
     }
 
     // Both windows carry the program's icon in every size it is drawn in, so the manager and a

@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 TApplication* Application = nullptr;
 
@@ -35,19 +36,23 @@ private:
 };
 
 namespace {
-Qt::WindowFlags FlagsOf(TBorderStyle style)
+Qt::WindowFlags FlagsOf(TBorderStyle style, bool secondary)
 {
+    // A window made beside the main window is a dialog to the window system, which keeps it
+    // with the main one (SetVisible); it is never modal. X11 takes that only from a dialog.
+    const Qt::WindowFlags type = secondary ? Qt::Dialog : Qt::Window;
     // On X11 this asks, in the Motif hints, for moving and resizing only: no system menu,
     // no minimise, maximise or close. Some window managers (Openbox) keep those buttons
     // anyway, so a close request can still come: OnClose decides what it does.
     if (style == bsSizeable)
-        return Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-    return Qt::Window;
+        return type | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    return type;
 }
 } // namespace
 
 TForm::TForm(TComponent* AOwner, TBorderStyle borderStyle)
-    : TControl(AOwner, new FormWidget(this, FlagsOf(borderStyle))), borderStyle_(borderStyle)
+    : TControl(AOwner, new FormWidget(this, FlagsOf(borderStyle, Application && Application->MainForm()))),
+      borderStyle_(borderStyle)
 {
     // A fixed window gets a client area of its own under the menu bar; a sizeable one is
     // all client area.
@@ -140,6 +145,12 @@ void TForm::SetVisible(bool value)
 {
     TControl::SetVisible(value);
     if (value) {
+        // A dialog belongs to the main window: the window system places it by the main window
+        // and stacks it above (WM_TRANSIENT_FOR on X11, the xdg-toplevel's parent on Wayland).
+        if (widget_->windowType() == Qt::Dialog && Application && Application->MainForm()) {
+            widget_->winId(); // the native window, whose parent is set before it is shown
+            widget_->windowHandle()->setTransientParent(Application->MainForm()->Handle()->windowHandle());
+        }
         widget_->show();
         widget_->raise();
     } else {
