@@ -267,15 +267,21 @@ TEST_CASE_FIXTURE(ScratchDirectory, "a journal that will not go")
             WriteFile(before);
             int seen = 0;
             std::string journal;
+            // Opened as the game opens it, since on Windows the game's open keeps out others.
             seams::SetFileStepHook([&](const char* step, const String& name) {
                 if (name != JournalFile)
                     return true;
-                if (String(step) == "flush" && journal.empty())
-                    journal = ReadFile(JournalFile);
+                if (String(step) == "flush" && journal.empty()) {
+                    TFileStream file(JournalFile, fmOpenRead);
+                    journal.resize(size_t(file.Size()));
+                    file.ReadBuffer(journal.data(), int32_t(journal.size()));
+                }
                 if (String(step) != c.step || ++seen < c.from || seen > c.to)
                     return true;
-                if (String(step) == "truncate")
-                    WriteFile(journal, JournalFile); // as if the file had not been cut
+                if (String(step) == "truncate") { // as if the file had not been cut
+                    TFileStream file(JournalFile, fmOpenWrite);
+                    file.WriteBuffer(journal.data(), int32_t(journal.size()));
+                }
                 return false;
             });
             const String error = Raised<EWriteError>([&] {

@@ -399,7 +399,7 @@ TEST_CASE("the step hook hears of every step, and a false answer fails a write, 
         CHECK(log.Taken() == Steps{"exists"});
         CHECK(DeleteFile("other.rek"));
         CHECK(log.Taken() == Steps{"delete", "sync"});
-        CHECK(!DeleteFile("other.rek")); // nothing there: no step
+        CHECK(!DeleteFile("none.rek")); // nothing there: no step
         CHECK(log.Taken() == Steps{});
         {
             TFileStream created(Records, fmCreate | fmExclusive);
