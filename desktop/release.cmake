@@ -34,7 +34,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/desktop/copyright ${PROJECT_BINARY_DIR}/chan
 
 # cpack -G DEB: the Qt libraries come from dpkg-shlibdeps; they hold the X11 platform and
 # JPEG plugins too, and qt6-wayland adds the Wayland one. The fonts the windows were laid out
-# for are named here. Debian keeps games in /usr/games (desktop/games-dir.cmake moves them).
+# for are named here. Debian keeps games in /usr/games (desktop/deb-tree.cmake moves them).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME perekaten)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "puzzle with two intersecting rings of coloured balls")
@@ -46,8 +46,13 @@ are kept with the players' names.
 
 The game's interface is in Russian.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/desktop/games-dir.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/desktop/deb-tree.cmake)
 set(CPACK_STRIP_FILES ON)
+# for deb-tree.cmake
+set(CPACK_PEREKATEN_STRIP ${CMAKE_STRIP})
+if(PEREKATEN_DEBIAN_FLAGS)
+  set(CPACK_PEREKATEN_LINTIAN_OVERRIDES ${PROJECT_SOURCE_DIR}/desktop/lintian-overrides)
+endif()
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -3,9 +3,11 @@
 # Builds the .deb, installs it into a fresh minimal Debian 12 (debootstrap and chroot) and
 # starts it there under Xvfb as the desktop menu does: its window must map with the class the
 # menu entry names, and it must run in the player's data folder, which the launcher makes.
-# Lintian must find no error or warning in the package, and the installed menu entry and
-# AppStream data must validate. Needs root and the Debian mirror;
-# the first run fetches the base system (kept in build/deb-test/). Not run by ctest.
+# Lintian, pedantic, must find nothing at all in the package, and the installed menu entry and
+# AppStream data must validate. The package is built in a folder of its own, deb/ in the build
+# folder, with Debian's compiler and linker flags (PEREKATEN_DEBIAN_FLAGS); the build folder
+# itself is left as it is. Needs root and the Debian mirror; the first run fetches the base
+# system (kept in deb-test/ in the build folder). Not run by ctest.
 #   tests/deb.sh [build dir, default build/]
 set -eu
 src=$(cd "$(dirname "$0")/.." && pwd)
@@ -15,11 +17,13 @@ command -v debootstrap >/dev/null || DEBIAN_FRONTEND=noninteractive apt-get inst
 command -v lintian >/dev/null || DEBIAN_FRONTEND=noninteractive apt-get install -y -qq lintian
 id=org.perekaten.perekaten
 
-cmake -S "$src" -B "$build" >/dev/null
-cmake --build "$build" -j"$(nproc)" --target perekaten docs
-(cd "$build" && cpack -G DEB >/dev/null)
-deb=$build/perekaten_1.0_$(dpkg --print-architecture).deb
-lintian --pedantic --info --fail-on error,warning "$deb"
+package=$build/deb
+cmake -S "$src" -B "$package" -DPEREKATEN_DEBIAN_FLAGS=ON >/dev/null
+cmake --build "$package" -j"$(nproc)" --target perekaten docs
+(cd "$package" && cpack -G DEB >/dev/null)
+deb=$package/perekaten_1.0_$(dpkg --print-architecture).deb
+lintian --pedantic --display-info --fail-on error,warning,info,pedantic "$deb"
+echo "lintian: nothing to say about $(basename "$deb")"
 
 base=$build/deb-test/bookworm-minbase.tar
 if [ ! -f "$base" ]; then
