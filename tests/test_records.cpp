@@ -112,11 +112,11 @@ TEST_CASE_FIXTURE(ScratchDirectory, "a journal left beside the file")
         {"a new table of no whole record", table, Journal(old, table + "z"), false},
         {"a new table longer than ten", Times({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}), Journal(Times({1}), Times({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11})), false},
         {"an old size past the file's end", table, Journal(table.size() + 1, table, table), false},
-        {"an old size of 2^31", table, withOldSize(1ull << 31), false},
-        {"an old size of 2^40", table, withOldSize(1ull << 40), false},
-        {"an old size of 2^62", table, withOldSize(1ull << 62), false},
-        {"an old size of 2^63", table, withOldSize(1ull << 63), false},
-        {"an old size of 2^64 - 1", table, withOldSize(~0ull), false},
+        {"an old size of 2^31", Mid(table, 0, RecordSize), withOldSize(1ull << 31), false},
+        {"an old size of 2^40", Mid(table, 0, RecordSize), withOldSize(1ull << 40), false},
+        {"an old size of 2^62", Mid(table, 0, RecordSize), withOldSize(1ull << 62), false},
+        {"an old size of 2^63", Mid(table, 0, RecordSize), withOldSize(1ull << 63), false},
+        {"an old size of 2^64 - 1", Mid(table, 0, RecordSize), withOldSize(~0ull), false},
     };
     for (const Case& c : cases)
         SUBCASE(c.name)
