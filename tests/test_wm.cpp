@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The panel in a real X server under a real window manager (tests/wm.sh starts both): what
-// the manager lets the player do with it, and what its close requests do.
+// The windows in a real X server under a real window manager (tests/wm.sh starts both): the
+// icons they give the manager; the panel's place by the main window, what the manager lets the
+// player do with it, and what its close requests do.
 
 #include "files.h"
 #include "fixture.h"
