@@ -7,6 +7,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QMenu>
 #include <QMenuBar>
 
 namespace {
@@ -213,6 +214,26 @@ private slots:
         QCOMPARE(accessible->role(), QAccessible::Button);
         QCOMPARE(accessible->text(QAccessible::Name), name);
         QCOMPARE(accessible->text(QAccessible::Description), description);
+    }
+
+    // Qt's own texts are Russian, as the game's are, whatever the locale: the name box's menu.
+    void contextMenuInRussian()
+    {
+        OneMoveFromSolved(5);
+        QTest::mouseClick(Form1->BitBtn3->Handle(), Qt::LeftButton);
+        QVERIFY(NameEdit->Visible());
+        QWidget* box = NameEdit->Handle();
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, box->rect().center(), box->mapToGlobal(box->rect().center()));
+        QApplication::sendEvent(box, &event);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QStringList texts;
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator())
+                texts << action->text().section('\t', 0, 0).remove('&');
+        menu->close();
+        QCOMPARE(texts, QStringList({"Отменить действие", "Повторить действие", "Вырезать", "Копировать", "Вставить",
+                                     "Удалить", "Выделить всё"}));
     }
 
     // The board tells how far each colour is from its place, anew after the deal and each move.

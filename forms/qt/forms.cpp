@@ -10,9 +10,11 @@
 #include <QDir>
 #include <QIcon>
 #include <QImageReader>
+#include <QLibraryInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
+#include <QTranslator>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -307,6 +309,12 @@ void TApplication::Initialize()
     QApplication::setPalette(forms::ClassicPalette());
     // The Wayland app id: the desktop matches the windows to the installed menu entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.perekaten.perekaten"));
+    // Qt's own texts (a box's context menu) in Russian like the game's, whatever the locale.
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (translator->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
 }
 
 void TApplication::Run()
