@@ -4,6 +4,7 @@
 
 #include "forms/qt/qt.h"
 
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -24,7 +25,7 @@ TApplication* Application = nullptr;
 
 class FormWidget : public QWidget {
 public:
-    FormWidget(TForm* form, Qt::WindowFlags flags) : QWidget(nullptr, flags), form_(form) {}
+    FormWidget(TForm* form, Qt::WindowFlags flags);
 
 protected:
     void closeEvent(QCloseEvent* event) override
@@ -36,6 +37,22 @@ protected:
 private:
     TForm* form_;
 };
+
+namespace {
+// A window of ours is a frame to a screen reader, which says a frame's new title as it comes;
+// a plain widget would be a filler.
+QAccessibleInterface* FormAccessibleFactory(const QString&, QObject* object)
+{
+    auto* form = dynamic_cast<FormWidget*>(object);
+    return form ? new QAccessibleWidget(form, QAccessible::Window) : nullptr;
+}
+} // namespace
+
+FormWidget::FormWidget(TForm* form, Qt::WindowFlags flags) : QWidget(nullptr, flags), form_(form)
+{
+    static const bool framed = (QAccessible::installFactory(FormAccessibleFactory), true);
+    (void)framed;
+}
 
 namespace {
 Qt::WindowFlags FlagsOf(TBorderStyle style, bool secondary)
@@ -86,6 +103,11 @@ void TForm::SetCaption(const String& value)
 {
     caption_ = value;
     widget_->setWindowTitle(forms::Text(value));
+    // Qt tells a screen reader nothing of a new title; of a frame on the screen it says it.
+    if (widget_->isVisible()) {
+        QAccessibleEvent event(widget_, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 int TForm::ClientWidth() const { return client_->width(); }
@@ -155,6 +177,18 @@ void TForm::SetVisible(bool value)
         }
         widget_->show();
         widget_->raise();
+        // Active, as a window shown on Windows is: the keys go to it, and a screen reader
+        // announces it by its title.
+        widget_->activateWindow();
+        // Hidden and shown again in one go, the window keeps the window system's focus, so no
+        // new activation comes, while hiding it made Qt take it for inactive.
+        if (widget_->windowHandle() && QGuiApplication::focusWindow() == widget_->windowHandle()
+            && !widget_->isActiveWindow()) {
+            QT_WARNING_PUSH
+            QT_WARNING_DISABLE_DEPRECATED
+            QApplication::setActiveWindow(widget_);
+            QT_WARNING_POP
+        }
     } else {
         widget_->hide();
     }
