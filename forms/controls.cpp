@@ -20,6 +20,18 @@ void TControl::SetWidth(int value) { width_ = value; ApplyBounds(); }
 
 void TControl::SetHeight(int value) { height_ = value; ApplyBounds(); }
 
+void TControl::SetAccessibleName(const String& value)
+{
+    accessibleName_ = value;
+    AccessibleTextChanged(true);
+}
+
+void TControl::SetAccessibleDescription(const String& value)
+{
+    accessibleDescription_ = value;
+    AccessibleTextChanged(false);
+}
+
 void TPicture::Assign(const TPicture* source)
 {
     data_ = source ? source->data_ : nullptr;
@@ -31,6 +43,20 @@ void TLabel::SetCaption(const String& value)
 {
     caption_ = value;
     Refresh();
+    NameFocusControl();
+}
+
+void TLabel::SetFocusControl(TControl* value)
+{
+    focusControl_ = value;
+    NameFocusControl();
+}
+
+// Only a new name: a screen reader hears of every one.
+void TLabel::NameFocusControl()
+{
+    if (focusControl_ && focusControl_->AccessibleName() != DisplayedText())
+        focusControl_->SetAccessibleName(DisplayedText());
 }
 
 void TLabel::SetAutoSize(bool value)
@@ -49,6 +75,7 @@ void TLabel::FontChanged()
 {
     TControl::FontChanged();
     Refresh();
+    NameFocusControl(); // the Symbol font changes what the text says
 }
 
 void TButton::Click()

@@ -135,8 +135,10 @@ public:
     void SetHelpContext(int32_t value) { helpContext_ = value; }
     void SetTabOrder(int value);
     int TabOrder() const { return tabOrder_; }
-    // What a screen reader says of the control; a new description is announced to it.
+    // What a screen reader says of the control; a change is announced to it.
+    String AccessibleName() const { return accessibleName_; }
     void SetAccessibleName(const String& value);
+    String AccessibleDescription() const { return accessibleDescription_; }
     void SetAccessibleDescription(const String& value);
 
     forms::native::Control Handle() const { return widget_; }
@@ -149,6 +151,7 @@ protected:
 
 private:
     friend class TForm;
+    void AccessibleTextChanged(bool name); // the backend tells a screen reader of the new name or description
     struct WidgetWatch; // the control's own connection to its widget's destroyed signal
     std::unique_ptr<WidgetWatch> watch_;
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
@@ -158,6 +161,7 @@ private:
     bool parentFont_ = true;
     int tabOrder_ = -1;
     int32_t helpContext_ = 0;
+    String accessibleName_, accessibleDescription_;
     TFont font_;
 };
 
@@ -209,12 +213,18 @@ public:
     bool Transparent() const { return transparent_; }
     void SetTransparent(bool value);
     String DisplayedText() const; // what the label draws
+    // The control the label stands beside and names: a screen reader says the label's text
+    // as that control's name. The control must outlive the label's changes.
+    TControl* FocusControl() const { return focusControl_; }
+    void SetFocusControl(TControl* value);
 
 protected:
     void FontChanged() override;
 
 private:
     void Refresh();
+    void NameFocusControl();
+    TControl* focusControl_ = nullptr;
     String caption_;
     bool autoSize_ = true;
     bool wordWrap_ = false;

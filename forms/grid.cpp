@@ -3,6 +3,8 @@
 // (GridWidget) and is told of a change (Changed).
 #include "forms/grid.h"
 
+#include <optional>
+
 void TStringGrid::SetRowCount(int value)
 {
     rowHeights_.resize(size_t(value), defaultRowHeight_);
@@ -25,8 +27,11 @@ String TStringGrid::Cells(int col, int row) const { return cells_.at(size_t(row)
 
 void TStringGrid::SetCells(int col, int row, const String& value)
 {
-    cells_.at(size_t(row)).at(size_t(col)) = value;
-    Changed();
+    String& cell = cells_.at(size_t(row)).at(size_t(col));
+    if (cell == value)
+        return; // nothing to draw or to announce
+    cell = value;
+    CellChanged(col, row);
 }
 
 void TStringGrid::SetDefaultRowHeight(int value)
@@ -62,9 +67,19 @@ void TStringGrid::ForEachCell(const std::function<void(const Cell&)>& draw) cons
             const bool fixed = row < fixedRows_ || col < fixedCols_;
             const bool vertLine = fixed ? options_ & goFixedVertLine : options_ & goVertLine;
             const bool horzLine = fixed ? options_ & goFixedHorzLine : options_ & goHorzLine;
-            draw({x, y, w, h, fixed, vertLine, horzLine, cells_[size_t(row)][size_t(col)]});
+            draw({col, row, x, y, w, h, fixed, vertLine, horzLine, cells_[size_t(row)][size_t(col)]});
             x += w + 1;
         }
         y += h + 1;
     }
+}
+
+TStringGrid::Cell TStringGrid::CellAt(int col, int row) const
+{
+    std::optional<Cell> found;
+    ForEachCell([&](const Cell& c) {
+        if (c.col == col && c.row == row)
+            found.emplace(c);
+    });
+    return found.value();
 }

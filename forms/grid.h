@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// A grid of text cells with fixed header rows and columns. It never scrolls.
+// A grid of text cells with fixed header rows and columns. It never scrolls. A screen reader
+// reads it as a table of its cells: those of the fixed rows are the column headers, those of
+// the fixed columns the row headers.
 
 #include "forms/controls.h"
 
@@ -49,13 +51,16 @@ private:
     // A cell as drawn: its place, inside the border, and which of its lines show. Each line
     // takes the pixel after the cell, both ends included.
     struct Cell {
+        int col, row;
         int x, y, width, height;
         bool fixed, vertLine, horzLine;
         const String& text;
     };
     int Border() const { return ctl3D_ ? 2 : 1; } // flat: one pixel; raised: a sunken two-pixel edge
     void ForEachCell(const std::function<void(const Cell&)>& draw) const;
+    Cell CellAt(int col, int row) const; // one inside the grid
     void Changed();
+    void CellChanged(int col, int row); // drawn anew, and a screen reader told of its text
     std::vector<int> rowHeights_;
     std::vector<int> colWidths_;
     std::vector<std::vector<String>> cells_; // [row][col]

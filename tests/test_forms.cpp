@@ -3,6 +3,7 @@
 // real message box, with no test answering in its place.
 
 #include "fixture.h"
+#include "forms/grid.h"
 
 #include <QAccessible>
 #include <QMenuBar>
@@ -108,6 +109,48 @@ private slots:
         QCOMPARE(QAccessible::accessibleInterface(id), accessible);
 
         delete button;
+        QCOMPARE(QAccessible::accessibleInterface(id), nullptr);
+    }
+
+    // A grid reads as a table: its fixed row and column head the cells beyond them, which say
+    // their text as it is now, and end with the grid.
+    void gridReadsAsATable()
+    {
+        auto* grid = new TStringGrid(Application);
+        grid->SetColCount(3);
+        grid->SetRowCount(3);
+        grid->SetCells(1, 0, "Имя");
+        grid->SetCells(0, 1, "1");
+        grid->SetCells(1, 1, "Ёж");
+        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(grid->Handle());
+        QVERIFY(table && table->tableInterface());
+        QCOMPARE(table->role(), QAccessible::Table);
+        QCOMPARE(table->childCount(), 9);
+        QCOMPARE(table->tableInterface()->rowCount(), 2);
+        QCOMPARE(table->tableInterface()->columnCount(), 2);
+        QCOMPARE(table->tableInterface()->columnDescription(0), QString("Имя"));
+
+        QAccessibleInterface* cell = table->tableInterface()->cellAt(0, 0);
+        QVERIFY(cell && cell->tableCellInterface());
+        QCOMPARE(cell->role(), QAccessible::Cell);
+        QCOMPARE(cell->text(QAccessible::Name), QString("Ёж"));
+        QCOMPARE(table->indexOfChild(cell), 4);
+        QCOMPARE(table->child(4), cell);
+        QCOMPARE(cell->tableCellInterface()->rowIndex(), 0);
+        QCOMPARE(cell->tableCellInterface()->columnIndex(), 0);
+        const QList<QAccessibleInterface*> column = cell->tableCellInterface()->columnHeaderCells();
+        const QList<QAccessibleInterface*> row = cell->tableCellInterface()->rowHeaderCells();
+        QCOMPARE(column.size(), 1);
+        QCOMPARE(column[0]->role(), QAccessible::ColumnHeader);
+        QCOMPARE(column[0]->text(QAccessible::Name), QString("Имя"));
+        QCOMPARE(row.size(), 1);
+        QCOMPARE(row[0]->role(), QAccessible::RowHeader);
+        QCOMPARE(row[0]->text(QAccessible::Name), QString("1"));
+
+        grid->SetCells(1, 1, "Ёлка");
+        QCOMPARE(cell->text(QAccessible::Name), QString("Ёлка"));
+        const QAccessible::Id id = QAccessible::uniqueId(cell);
+        delete grid;
         QCOMPARE(QAccessible::accessibleInterface(id), nullptr);
     }
 

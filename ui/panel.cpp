@@ -64,6 +64,8 @@ void CreatePanelPool(TForm1& form)
     NameEdit->SetAutoSize(false);
     // The box holds no more than the file stores, so the name shown is the name kept.
     NameEdit->SetMaxLength(NameCapacity);
+    // On the name prompt the title is the box's label: a screen reader names the box by it.
+    TitleLabel->SetFocusControl(NameEdit);
 }
 
 namespace {

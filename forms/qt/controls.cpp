@@ -351,16 +351,14 @@ void TControl::SetTabOrder(int value)
         QWidget::setTabOrder(chain[i - 1]->widget_, chain[i]->widget_);
 }
 
-void TControl::SetAccessibleName(const String& value)
+void TControl::AccessibleTextChanged(bool name)
 {
-    if (widget_)
-        widget_->setAccessibleName(forms::Text(value));
-}
-
-void TControl::SetAccessibleDescription(const String& value)
-{
-    if (widget_)
-        widget_->setAccessibleDescription(forms::Text(value));
+    if (!widget_)
+        return;
+    if (name)
+        widget_->setAccessibleName(forms::Text(accessibleName_));
+    else
+        widget_->setAccessibleDescription(forms::Text(accessibleDescription_));
 }
 
 void TControl::FontChanged()

@@ -3,6 +3,7 @@
 
 #include "forms/win32/win32.h"
 
+
 // Draws the cells and only the grid lines the options ask for; the grid never scrolls.
 void GridWidget::Paint(const TStringGrid& g, HDC dc, const RECT& client)
 {
@@ -38,6 +39,16 @@ void GridWidget::Paint(const TStringGrid& g, HDC dc, const RECT& client)
     SelectObject(dc, oldPen);
 }
 
+RECT GridWidget::CellRect(const TStringGrid& grid, int col, int row)
+{
+    const TStringGrid::Cell c = grid.CellAt(col, row);
+    const RECT cell{c.x, c.y, c.x + c.width, c.y + c.height};
+    RECT client{}, shown{};
+    GetClientRect(grid.Handle(), &client);
+    IntersectRect(&shown, &cell, &client); // a column wider than the grid has room for is cut off
+    return shown;
+}
+
 TStringGrid::TStringGrid(TComponent* AOwner) : TControl(AOwner, forms::NewControlWindow(forms::GridClass, 0))
 {
     SetRowCount(5);
@@ -50,4 +61,11 @@ void TStringGrid::Changed()
 {
     if (widget_)
         InvalidateRect(widget_, nullptr, FALSE);
+}
+
+void TStringGrid::CellChanged(int col, int row)
+{
+    Changed();
+    if (widget_)
+        NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, widget_, OBJID_CLIENT, row * ColCount() + col + 1);
 }

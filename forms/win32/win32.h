@@ -44,6 +44,7 @@ String Narrow(const wchar_t* text, int length = -1); // UTF-16 to UTF-8; -1: up 
 class GridWidget {
 public:
     static void Paint(const TStringGrid& grid, HDC dc, const RECT& client);
+    static RECT CellRect(const TStringGrid& grid, int col, int row); // what the window shows of a cell
 };
 
 namespace forms {
@@ -65,4 +66,7 @@ HICON PictureIcon(const TPicture& picture, int width, int height); // see-throug
 void ControlCommand(HWND control, unsigned code);
 void DrawButton(const DRAWITEMSTRUCT& item);
 HBRUSH EditColours(HWND edit, HDC dc);
+// A control's answer to WM_GETOBJECT: what a screen reader reads of it, with the name and
+// description it was given and, for the grid, its cells; 0 where the system's own will do.
+LRESULT AccessibleObject(HWND window, WPARAM wParam, LPARAM lParam);
 }
