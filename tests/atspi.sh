@@ -6,4 +6,4 @@ set -eu
 # -noreset: an X server that resets when its last client leaves (the accessibility library's
 # brief look at the display, here) drops a client that is still connecting: the game.
 exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" \
-  dbus-run-session -- /usr/bin/python3 "$(dirname "$0")/atspi.py" "$1"
+  dbus-run-session -- /usr/bin/python3 "$(dirname "$0")/atspi.py" "$1" "$2"
