@@ -173,7 +173,7 @@ class Announcements:
             self.listener.deregister(kind)
 
 
-def main_window_focused(app):
+def focus_main_window():
     window = subprocess.run(["xdotool", "search", "--sync", "--name", "^Перекатень$"], capture_output=True,
                             text=True, check=True, timeout=20).stdout.split()[0]
     xdotool("windowfocus", "--sync", window)
@@ -238,7 +238,7 @@ def won_game(program, folder):
         app = find_app()
         if app is None:
             return
-        main_window_focused(app)
+        focus_main_window()
         pump(10, lambda: focused(app) is not None)
         button = focused(app)
         print("focus at start:", button.get_name() if button else None)
@@ -284,7 +284,7 @@ def panel_screens(program, folder):
         app = find_app()
         if app is None:
             return
-        main_window_focused(app)
+        focus_main_window()
         items = {n.get_name(): n for n in walk(app, []) if n.get_role() == Atspi.Role.MENU_ITEM}
 
         xdotool("key", "F1")
