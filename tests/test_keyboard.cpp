@@ -232,8 +232,13 @@ private slots:
             if (!action->isSeparator())
                 texts << action->text().section('\t', 0, 0).remove('&');
         menu->close();
-        QCOMPARE(texts, QStringList({"Отменить действие", "Повторить действие", "Вырезать", "Копировать", "Вставить",
-                                     "Удалить", "Выделить всё"}));
+        // As Qt's Russian catalogue words them, whichever Qt it is ("Отменить действие" in 6.4).
+        QStringList russian;
+        for (const char* english : {"&Undo", "&Redo", "Cu&t", "&Copy", "&Paste", "Delete", "Select All"})
+            russian << QCoreApplication::translate("QLineEdit", english).remove('&');
+        QCOMPARE(texts, russian);
+        for (const QString& text : texts)
+            QVERIFY2(QRegularExpression("^[А-яЁё ]+$").match(text).hasMatch(), qPrintable(text));
     }
 
     // The board tells how far each colour is from its place, anew after the deal and each move.
