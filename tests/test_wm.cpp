@@ -278,8 +278,7 @@ private slots:
     }
 
     // The panel belongs to the main window (WM_TRANSIENT_FOR), so the manager stacks it above
-    // the main window; yet it stands where the game put it, leaves the main window usable, and
-    // goes under another window the player raises.
+    // the main window; yet it stands where the game put it, neither modal nor always on top.
     void panelTransient()
     {
         Form1->N6->Action()->trigger(); // help shows the panel
@@ -289,15 +288,24 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(FramePlace(panel), QPoint(Form2->Left(), Form2->Top()), Patience);
         QVERIFY2(!States(panel).contains("_NET_WM_STATE_MODAL"), qPrintable(States(panel).join(' ')));
         QVERIFY2(!States(panel).contains("_NET_WM_STATE_ABOVE"), qPrintable(States(panel).join(' ')));
+    }
 
-        // The main window takes the keys, and the panel stays above it.
+    // The main window takes the keys, and the panel stays above it; another window raised
+    // covers both. (Not run under IceWM, which now and then leaves a taskbar's request to
+    // activate the main window unanswered, or gives the keys back to the panel.)
+    void panelAboveMain()
+    {
+        Form1->N6->Action()->trigger(); // help shows the panel
+        const xcb_window_t panel = PanelWindow(), main = xcb_window_t(Form1->Handle()->winId());
+        QTRY_VERIFY_WITH_TIMEOUT(Framed(panel), Patience);
+        // Shown, the panel is made active; until then that request could still overtake the next.
+        QTRY_COMPARE_WITH_TIMEOUT(ActiveWindow(), panel, Patience);
         TaskbarActivate(main);
         QTRY_COMPARE_WITH_TIMEOUT(ActiveWindow(), main, Patience);
         QTRY_VERIFY_WITH_TIMEOUT(Form1->Active(), Patience);
         QVERIFY(Above(panel, main));
         QVERIFY(Form2->Visible());
 
-        // Another window raised covers both.
         QWidget other;
         other.setWindowTitle(QStringLiteral("other"));
         other.resize(200, 100);
