@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "forms/codepage.h"
-#include "forms/system.h"
+#include "forms/peer.h"
 
 #include <array>
 
@@ -110,7 +110,7 @@ std::string ToUtf8(const std::u32string& text)
 std::string AnsiFromUtf8(const String& text)
 {
     std::string bytes;
-    for (char32_t c : forms::Composed(forms::FromUtf8(text))) {
+    for (char32_t c : forms::peer::Composed(forms::FromUtf8(text))) {
         const int byte = AnsiByte(c);
         bytes += byte < 0 ? '?' : char(byte);
     }

@@ -11,6 +11,4 @@ std::string ToUtf8(const std::u32string& text);
 // The characters a text in the code page shows in the Symbol font, which has its own
 // encoding: line breaks kept, bytes it has no character for left out.
 std::string SymbolText(const std::string& text);
-// The text composed (Unicode normalization form C), by the platform's own tables.
-std::u32string Composed(const std::u32string& text);
 }

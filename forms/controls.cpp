@@ -1,7 +1,83 @@
 // SPDX-License-Identifier: MIT
-// What the controls keep and pass on, the same on every backend; each backend shows it
-// (ApplyBounds, Refresh, FontChanged, Update).
+// The controls: what they keep, their defaults and rules, and what they pass to the
+// backend's native controls (forms/peer.h).
 #include "forms/controls.h"
+
+#include "forms/codepage.h"
+#include "forms/peer.h"
+
+#include <algorithm>
+#include <utility>
+
+using namespace forms;
+
+// ---- TPicture ----
+
+TPicture::TPicture() = default;
+TPicture::~TPicture() = default;
+
+void TPicture::LoadFromResource(const String& name)
+{
+    const std::string bytes = peer::EmbeddedBytes(name);
+    if (bytes.empty())
+        throw Exception("Cannot open picture " + name);
+    auto data = std::make_shared<Data>();
+    if (bytes.starts_with("\xD7\xCD\xC6\x9A")) // a placeable metafile's key
+        data->metafile = Metafile::fromBytes(bytes);
+    else
+        data->raster = peer::Decode(name, bytes);
+    data_ = std::move(data);
+    if (OnChange)
+        OnChange();
+}
+
+void TPicture::Assign(const TPicture* source)
+{
+    data_ = source ? source->data_ : nullptr;
+    if (OnChange)
+        OnChange();
+}
+
+bool TPicture::Empty() const { return !data_ || (!data_->raster && data_->metafile.isEmpty()); }
+bool TPicture::IsMetafile() const { return data_ && !data_->metafile.isEmpty(); }
+
+int TPicture::Width() const
+{
+    if (IsMetafile())
+        return data_->metafile.sizeAt96Dpi().width;
+    return data_ && data_->raster ? peer::RasterSize(*data_->raster).width : 0;
+}
+
+int TPicture::Height() const
+{
+    if (IsMetafile())
+        return data_->metafile.sizeAt96Dpi().height;
+    return data_ && data_->raster ? peer::RasterSize(*data_->raster).height : 0;
+}
+
+// ---- TControl ----
+
+TControl::TControl(TComponent* AOwner) : TComponent(AOwner)
+{
+    font_.OnChange = [this] {
+        parentFont_ = false;
+        FontChanged();
+    };
+}
+
+TControl::TControl(TComponent* AOwner, peer::Kind kind) : TControl(AOwner)
+{
+    widget_ = peer::NewControl(*this, kind);
+}
+
+TControl::~TControl()
+{
+    DestroyComponents();
+    if (parent_)
+        std::erase(parent_->placed_, this);
+    if (widget_)
+        peer::DestroyControl(std::exchange(widget_, nullptr));
+}
 
 void TControl::SetBounds(int left, int top, int width, int height)
 {
@@ -13,30 +89,152 @@ void TControl::SetBounds(int left, int top, int width, int height)
 }
 
 void TControl::SetLeft(int value) { left_ = value; ApplyBounds(); }
-
 void TControl::SetTop(int value) { top_ = value; ApplyBounds(); }
-
 void TControl::SetWidth(int value) { width_ = value; ApplyBounds(); }
-
 void TControl::SetHeight(int value) { height_ = value; ApplyBounds(); }
+
+void TControl::ApplyBounds()
+{
+    if (widget_)
+        peer::SetBounds(widget_, left_, top_, width_, height_);
+}
+
+// The control takes its new window's font, unless its own was changed; it shows there as its
+// Visible says.
+void TControl::SetParent(TForm* parent)
+{
+    if (parent == parent_)
+        return;
+    if (parent_)
+        std::erase(parent_->placed_, this);
+    parent_ = parent;
+    if (parent_) {
+        parent_->placed_.push_back(this);
+        if (parentFont_) {
+            auto onChange = std::move(font_.OnChange);
+            font_.Assign(*parent_->Font());
+            font_.OnChange = std::move(onChange);
+            FontChanged();
+        }
+    }
+    if (widget_) {
+        peer::SetParent(widget_, parent_ ? parent_->ClientHandle() : nullptr);
+        ApplyBounds();
+        if (parent_)
+            peer::SetVisible(widget_, visible_);
+    }
+}
+
+void TControl::SetVisible(bool value)
+{
+    visible_ = value;
+    if (widget_ && parent_)
+        peer::SetVisible(widget_, value);
+}
+
+void TControl::SetEnabled(bool value)
+{
+    enabled_ = value;
+    if (widget_)
+        peer::SetEnabled(widget_, value);
+}
+
+// Tab goes through a window's controls by their tab order, then in the order they were made.
+void TControl::SetTabOrder(int value)
+{
+    tabOrder_ = value;
+    if (!widget_ || !parent_)
+        return;
+    std::vector<TControl*> chain;
+    for (int i = 0; i < parent_->ComponentCount(); ++i) {
+        auto* control = dynamic_cast<TControl*>(parent_->Components(i));
+        if (control && control->parent_ == parent_ && control->widget_ && control->tabOrder_ >= 0)
+            chain.push_back(control);
+    }
+    std::stable_sort(chain.begin(), chain.end(), [](auto* a, auto* b) { return a->tabOrder_ < b->tabOrder_; });
+    std::vector<native::Control> widgets;
+    for (TControl* control : chain)
+        widgets.push_back(control->widget_);
+    peer::SetTabOrder(widgets);
+}
 
 void TControl::SetAccessibleName(const String& value)
 {
     accessibleName_ = value;
-    AccessibleTextChanged(true);
+    if (widget_)
+        peer::SetAccessibleText(widget_, true, value);
 }
 
 void TControl::SetAccessibleDescription(const String& value)
 {
     accessibleDescription_ = value;
-    AccessibleTextChanged(false);
+    if (widget_)
+        peer::SetAccessibleText(widget_, false, value);
 }
 
-void TPicture::Assign(const TPicture* source)
+void TControl::FontChanged()
 {
-    data_ = source ? source->data_ : nullptr;
-    if (OnChange)
-        OnChange();
+    if (widget_)
+        peer::SetFont(widget_, font_);
+}
+
+void TControl::Invalidate()
+{
+    if (widget_)
+        peer::Invalidate(widget_);
+}
+
+// ---- TImage, TBevel ----
+
+TImage::TImage(TComponent* AOwner) : TControl(AOwner, peer::Kind::Image)
+{
+    SetWidth(105);
+    SetHeight(105);
+    picture_.OnChange = [this] { Invalidate(); };
+}
+
+void TImage::SetStretch(bool value)
+{
+    stretch_ = value;
+    Invalidate();
+}
+
+void TImage::SetTransparent(bool value)
+{
+    transparent_ = value;
+    Invalidate();
+}
+
+TBevel::TBevel(TComponent* AOwner) : TControl(AOwner, peer::Kind::Bevel)
+{
+    SetWidth(50);
+    SetHeight(50);
+}
+
+void TBevel::SetShape(TBevelShape value)
+{
+    shape_ = value;
+    Invalidate();
+}
+
+void TBevel::SetStyle(TBevelStyle value)
+{
+    style_ = value;
+    Invalidate();
+}
+
+// ---- TLabel ----
+
+TLabel::TLabel(TComponent* AOwner) : TControl(AOwner, peer::Kind::Label)
+{
+    SetWidth(65);
+    SetHeight(13);
+}
+
+// In the Symbol font the caption's bytes are that font's characters.
+String TLabel::DisplayedText() const
+{
+    return Font()->Name() == "Symbol" ? SymbolText(caption_) : caption_;
 }
 
 void TLabel::SetCaption(const String& value)
@@ -71,11 +269,45 @@ void TLabel::SetWordWrap(bool value)
     Refresh();
 }
 
+void TLabel::SetTransparent(bool value)
+{
+    transparent_ = value;
+    if (widget_)
+        peer::SetLabelTransparent(widget_, value);
+}
+
 void TLabel::FontChanged()
 {
     TControl::FontChanged();
     Refresh();
     NameFocusControl(); // the Symbol font changes what the text says
+}
+
+// An automatically sized label fits its text: a wrapping one keeps its width and takes the
+// height it needs.
+void TLabel::Refresh()
+{
+    if (!widget_)
+        return;
+    const peer::Size size = peer::SetLabelText(widget_, DisplayedText(), wordWrap_);
+    if (autoSize_)
+        SetBounds(Left(), Top(), size.width, size.height);
+    Invalidate();
+}
+
+// ---- TButton, TBitBtn ----
+
+TButton::TButton(TComponent* AOwner) : TControl(AOwner, peer::Kind::Button)
+{
+    SetWidth(75);
+    SetHeight(25);
+}
+
+void TButton::SetCaption(const String& value)
+{
+    caption_ = value;
+    if (widget_)
+        peer::SetText(widget_, value);
 }
 
 void TButton::Click()
@@ -84,10 +316,64 @@ void TButton::Click()
         OnClick(this);
 }
 
+TBitBtn::TBitBtn(TComponent* AOwner) : TButton(AOwner)
+{
+    glyph_.OnChange = [this] {
+        if (widget_)
+            peer::SetGlyph(widget_, glyph_);
+    };
+}
+
+// ---- TEdit ----
+
+TEdit::TEdit(TComponent* AOwner) : TControl(AOwner, peer::Kind::Edit)
+{
+    SetWidth(121);
+    SetHeight(21);
+}
+
+String TEdit::Text() const { return widget_ ? peer::BoxText(widget_) : String(); }
+
+void TEdit::SetText(const String& value)
+{
+    if (widget_)
+        peer::SetText(widget_, value);
+}
+
+void TEdit::SetMaxLength(int value)
+{
+    if (widget_)
+        peer::SetMaxLength(widget_, std::max(value, 0));
+}
+
 void TEdit::SetAutoSize(bool value)
 {
     autoSize_ = value;
     FontChanged();
+}
+
+// An automatically sized box is as high as its font needs.
+void TEdit::FontChanged()
+{
+    TControl::FontChanged();
+    if (autoSize_ && widget_)
+        SetHeight(peer::AutoHeight(widget_));
+}
+
+void TEdit::SetFocus()
+{
+    if (widget_)
+        peer::SetFocus(widget_);
+}
+
+// ---- TTimer ----
+
+TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner) { Update(); }
+
+TTimer::~TTimer()
+{
+    if (timer_)
+        peer::StopTimer(timer_);
 }
 
 void TTimer::SetEnabled(bool value)
@@ -96,4 +382,24 @@ void TTimer::SetEnabled(bool value)
         return;
     enabled_ = value;
     Update();
+}
+
+// A new interval starts a new period.
+void TTimer::SetInterval(uint32_t value)
+{
+    if (value == interval_)
+        return;
+    interval_ = value;
+    if (timer_)
+        peer::StopTimer(std::exchange(timer_, {}));
+    Update();
+}
+
+void TTimer::Update()
+{
+    const bool run = enabled_ && interval_ != 0;
+    if (!run && timer_)
+        peer::StopTimer(std::exchange(timer_, {}));
+    else if (run && !timer_)
+        timer_ = peer::StartTimer(*this, interval_);
 }

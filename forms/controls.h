@@ -11,6 +11,9 @@
 #include <vector>
 
 class TForm;
+namespace forms::peer {
+enum class Kind; // of native control (forms/peer.h)
+}
 
 class TObject {
 public:
@@ -144,16 +147,14 @@ public:
     forms::native::Control Handle() const { return widget_; }
 
 protected:
-    TControl(TComponent* AOwner, forms::native::Control widget);
+    TControl(TComponent* AOwner, forms::peer::Kind kind); // with a native control of that kind
     virtual void ApplyBounds();
     virtual void FontChanged();
+    void Invalidate(); // drawn anew
     forms::native::Control widget_ = nullptr;
 
 private:
     friend class TForm;
-    void AccessibleTextChanged(bool name); // the backend tells a screen reader of the new name or description
-    struct WidgetWatch; // the control's own connection to its widget's destroyed signal
-    std::unique_ptr<WidgetWatch> watch_;
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
     TForm* parent_ = nullptr;
     bool visible_ = true;
@@ -176,7 +177,6 @@ public:
     void SetTransparent(bool value);
 
 private:
-    friend class ImageWidget;
     TPicture picture_;
     bool stretch_ = false;
     bool transparent_ = false;
@@ -290,7 +290,7 @@ public:
 
 private:
     void Update();
-    forms::native::Timer timer_;
+    forms::native::Timer timer_{}; // none while stopped
     bool enabled_ = true;
     uint32_t interval_ = 1000;
 };

@@ -1,6 +1,83 @@
 // SPDX-License-Identifier: MIT
-// What a window does alike on every backend.
+// Windows, menus and the application object: what they keep, their rules, and what they pass
+// to the backend (forms/peer.h).
 #include "forms/forms.h"
+
+#include "forms/peer.h"
+
+#include <algorithm>
+
+using namespace forms;
+
+TApplication* Application = nullptr;
+
+// ---- TForm ----
+
+TForm::TForm(TComponent* AOwner, TBorderStyle borderStyle)
+    : TControl(AOwner), secondary_(Application && Application->MainForm())
+{
+    widget_ = peer::NewForm(*this, borderStyle, secondary_, client_);
+    TControl::SetVisible(false); // a window shows when asked to
+    peer::SetColor(widget_, color_);
+    FontChanged();
+}
+
+TForm::~TForm()
+{
+    // The menu belongs to its TMainMenu, not to the window.
+    peer::SetMenu(widget_, nullptr);
+    // Owned controls go first, while the window they stand in still exists; controls of other
+    // owners placed here outlive the window, out of it.
+    DestroyComponents();
+    while (!placed_.empty())
+        placed_.back()->SetParent(nullptr);
+    if (Application && Application->mainForm_ == this)
+        Application->mainForm_ = nullptr;
+}
+
+void TForm::SetCaption(const String& value)
+{
+    caption_ = value;
+    peer::SetText(widget_, value);
+}
+
+int TForm::ClientWidth() const { return peer::ClientSize(widget_).width; }
+int TForm::ClientHeight() const { return peer::ClientSize(widget_).height; }
+void TForm::SetClientWidth(int value) { peer::SetClientSize(widget_, value, ClientHeight()); }
+void TForm::SetClientHeight(int value) { peer::SetClientSize(widget_, ClientWidth(), value); }
+
+void TForm::SetColor(TColor value)
+{
+    color_ = value;
+    peer::SetColor(widget_, value);
+}
+
+void TForm::SetIcon(const TPicture* picture) { peer::SetIcon(widget_, picture); }
+
+void TForm::SetMenu(TMainMenu* menu) { peer::SetMenu(widget_, menu ? menu->Handle() : nullptr); }
+
+void TForm::SetVisible(bool value)
+{
+    TControl::SetVisible(value);
+    TForm* main = Application ? Application->MainForm() : nullptr;
+    peer::ShowForm(widget_, value, secondary_ && main ? main->Handle() : nullptr);
+}
+
+void TForm::SetLeft(int value)
+{
+    TControl::SetLeft(value);
+    peer::MoveForm(widget_, Left(), Top());
+}
+
+void TForm::SetTop(int value)
+{
+    TControl::SetTop(value);
+    peer::MoveForm(widget_, Left(), Top());
+}
+
+void TForm::SetFocus() { peer::SetFocus(widget_); }
+
+bool TForm::Active() const { return peer::Active(widget_); }
 
 void TForm::Close()
 {
@@ -12,4 +89,138 @@ void TForm::Close()
     SetVisible(false);
     if (Application && Application->MainForm() == this)
         Application->Terminate();
+}
+
+// ---- Menus ----
+
+TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner), action_(peer::NewCommand(*this)) {}
+
+TMenuItem::~TMenuItem()
+{
+    peer::DestroyCommand(action_);
+    if (menu_)
+        peer::DestroyMenu(menu_, parentItem_ != nullptr);
+}
+
+void TMenuItem::SetCaption(const String& value)
+{
+    caption_ = value;
+    Changed();
+}
+
+void TMenuItem::SetShortCut(uint16_t value)
+{
+    shortCut_ = value;
+    Changed();
+}
+
+void TMenuItem::Changed()
+{
+    if (!parentItem_)
+        return;
+    const auto& siblings = parentItem_->items_;
+    const int position = int(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
+    peer::ChangeItem(parentItem_->bar_ ? parentItem_->bar_ : parentItem_->menu_, position, action_, menu_, caption_,
+                     shortCut_);
+}
+
+// The menu bar opens a menu for each of its items; another item opens one from its first item on.
+void TMenuItem::Add(TMenuItem* item)
+{
+    items_.push_back(item);
+    item->parentItem_ = this;
+    if (bar_) {
+        if (!item->menu_)
+            item->menu_ = peer::NewMenu();
+    } else if (!menu_) {
+        menu_ = peer::NewMenu();
+        Changed();
+    }
+    peer::AppendItem(bar_ ? bar_ : menu_, item->action_, item->menu_, item->caption_, item->shortCut_);
+}
+
+void TMenuItem::Click()
+{
+    if (OnClick)
+        OnClick(this);
+}
+
+TMainMenu::TMainMenu(TComponent* AOwner) : TComponent(AOwner), root_(nullptr), bar_(peer::NewMenuBar())
+{
+    root_.bar_ = bar_;
+}
+
+TMainMenu::~TMainMenu()
+{
+    peer::DestroyMenu(bar_, false); // with every menu in it
+}
+
+// ---- TApplication ----
+
+namespace {
+int noArgc = 0;
+}
+
+TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr), ownApp_(peer::NewApplication(argc, argv))
+{
+    Application = this;
+}
+
+TApplication::TApplication() : TApplication(noArgc, nullptr) {}
+
+TApplication::~TApplication()
+{
+    DestroyComponents();
+    if (Application == this)
+        Application = nullptr;
+    peer::DestroyApplication(ownApp_);
+}
+
+void TApplication::Initialize() { peer::Initialize(); }
+
+void TApplication::Run()
+{
+    if (!mainForm_ || terminated_)
+        return;
+    mainForm_->Show();
+    if (!terminated_ && !peer::RunMessageLoop(terminated_))
+        terminated_ = true;
+}
+
+void TApplication::ProcessMessages()
+{
+    if (!peer::ProcessMessages())
+        terminated_ = true;
+}
+
+// While a test replaces the tick count, no real time needs to pass.
+void TApplication::HandleMessage(uint32_t ms)
+{
+    if (seams::TickCountReplaced())
+        ProcessMessages();
+    else if (!peer::WaitForMessages(ms))
+        terminated_ = true;
+}
+
+void TApplication::Terminate()
+{
+    terminated_ = true;
+    peer::Quit();
+}
+
+void TApplication::ShowException(const std::exception& error)
+{
+    MessageBoxA(nullptr, error.what(), title_, MB_OK | MB_ICONSTOP);
+}
+
+// Nothing a handler raises goes further: into the toolkit's or the system's frames.
+void TApplication::Dispatch(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        ShowException(error);
+    } catch (...) {
+        ShowException(Exception("Unknown error"));
+    }
 }

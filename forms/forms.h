@@ -49,11 +49,12 @@ protected:
     void ApplyBounds() override {}
 
 private:
-    friend class FormWidget;
+    friend class TControl;
     String caption_;
     TColor color_ = clBtnFace;
-    TBorderStyle borderStyle_;
-    forms::native::Control client_;
+    bool secondary_; // made while there was a main window: it stays with that one
+    forms::native::Control client_ = nullptr;
+    std::vector<TControl*> placed_; // the controls standing in the client area
 };
 
 // Stored shortcut values: the key code in the low byte, 0x8000 for Alt.
@@ -81,13 +82,14 @@ public:
 
 private:
     friend class TMainMenu;
+    void Changed(); // shown anew in its menu
     String caption_;
     uint16_t shortCut_ = 0;
     std::vector<TMenuItem*> items_;
     TMenuItem* parentItem_ = nullptr;
     forms::native::MenuItem action_;
     forms::native::Menu menu_ = nullptr;
-    forms::native::MenuBar bar_ = nullptr; // set on the menu bar's root item
+    forms::native::Menu bar_ = nullptr; // set on the menu bar's root item
 };
 
 class TMainMenu : public TComponent {
@@ -95,11 +97,11 @@ public:
     explicit TMainMenu(TComponent* AOwner);
     ~TMainMenu() override;
     TMenuItem* Items() { return &root_; }
-    forms::native::MenuBar Handle() const { return bar_; }
+    forms::native::Menu Handle() const { return bar_; }
 
 private:
     TMenuItem root_;
-    forms::native::MenuBar bar_;
+    forms::native::Menu bar_;
 };
 
 class TApplication : public TComponent {

@@ -1,9 +1,27 @@
 // SPDX-License-Identifier: MIT
-// The grid's rows, columns and cells, the same on every backend; each backend draws them
-// (GridWidget) and is told of a change (Changed).
+// The grid's rows, columns and cells; the backend draws them from these (forms/peer.h).
 #include "forms/grid.h"
 
+#include "forms/peer.h"
+
 #include <optional>
+
+TStringGrid::TStringGrid(TComponent* AOwner) : TControl(AOwner, forms::peer::Kind::Grid)
+{
+    SetRowCount(5);
+    SetColCount(5);
+    SetWidth(320);
+    SetHeight(120);
+}
+
+void TStringGrid::Changed() { Invalidate(); }
+
+void TStringGrid::CellChanged(int col, int row)
+{
+    Changed();
+    if (widget_)
+        forms::peer::CellChanged(widget_, col, row);
+}
 
 void TStringGrid::SetRowCount(int value)
 {

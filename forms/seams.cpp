@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The services a test may replace, the same on every backend: with no replacement, each asks
-// the backend's own (forms/services.h).
+// The services a test may replace: with no replacement, each asks the backend's own
+// (forms/peer.h).
 
-#include "forms/services.h"
+#include "forms/peer.h"
 
 #include <ctime>
 
@@ -16,17 +16,16 @@ int MessageBoxA(HWND, const String& text, const String& caption, unsigned flags)
 {
     if (messageBoxHandler)
         return messageBoxHandler(text, caption, flags);
-    return forms::ShowMessageBox(text, caption, flags);
+    return forms::peer::ShowMessageBox(text, caption, flags);
 }
 
 uint32_t GetTickCount()
 {
     if (tickSource)
         return tickSource();
-    return forms::SystemTickCount();
+    return forms::peer::TickCount();
 }
 
-bool forms::TickCountReplaced() { return bool(tickSource); }
 
 uint32_t CalendarTime()
 {
@@ -39,4 +38,5 @@ namespace seams {
 void SetMessageBoxHandler(MessageBoxHandler handler) { messageBoxHandler = std::move(handler); }
 void SetTickSource(std::function<uint32_t()> source) { tickSource = std::move(source); }
 void SetCalendarTimeSource(std::function<uint32_t()> source) { calendarTimeSource = std::move(source); }
+bool TickCountReplaced() { return bool(tickSource); }
 }

@@ -51,6 +51,7 @@ using MessageBoxHandler = std::function<int(const String& text, const String& ca
 void SetMessageBoxHandler(MessageBoxHandler handler);
 void SetTickSource(std::function<uint32_t()> source);
 void SetCalendarTimeSource(std::function<uint32_t()> source);
+bool TickCountReplaced(); // by SetTickSource: the program's waits take no real time
 // Called after every step that touches a file on disk ("create" of a new name, "write",
 // "flush", "truncate", "rename", "delete" of a name that was there, and "sync" of a folder
 // after a name in it changed) and after every test for a file ("exists"), with the name of the file or

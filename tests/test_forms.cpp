@@ -72,7 +72,7 @@ private slots:
         iconv_close(cd);
     }
 
-    // The window deletes the menu bar set on it; the menu, dying after the window, must not.
+    // The menu bar set on a window belongs to its menu: it outlives the window, in no window.
     void menuOutlivesItsWindow()
     {
         auto* menu = new TMainMenu(Application);
@@ -83,20 +83,30 @@ private slots:
         form->SetMenu(menu);
         QCOMPARE(menu->Handle()->parentWidget(), form->Handle());
 
+        QPointer<QWidget> bar = menu->Handle();
         delete form;
-        QCOMPARE(menu->Handle(), nullptr);
+        QVERIFY(bar);
+        QCOMPARE(bar->parentWidget(), nullptr);
+        QCOMPARE(bar->actions().size(), 1);
         delete menu;
+        QVERIFY(!bar);
     }
 
-    // A control placed on a window may outlive it: its widget died with the window.
+    // A control placed on a window may outlive it: it leaves the window, hidden, and goes
+    // with its owner.
     void controlOutlivesItsWindow()
     {
         auto* form = new TForm(Application, bsSingle);
         auto* button = new TButton(Application);
         button->SetParent(form);
+        QPointer<QWidget> widget = button->Handle();
         delete form;
-        QCOMPARE(button->Handle(), nullptr);
+        QCOMPARE(button->Parent(), nullptr);
+        QVERIFY(widget);
+        QCOMPARE(widget->parentWidget(), nullptr);
+        QVERIFY(widget->isHidden());
         delete button;
+        QVERIFY(!widget);
     }
 
     // The end of a control's widget still reaches the rest of Qt, here the accessibility cache.

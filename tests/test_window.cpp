@@ -228,15 +228,38 @@ TEST_CASE("exit closes the program")
         }
 }
 
-// An exception that escapes a handler is shown in the standard error box; the program goes on.
+// An exception that escapes a handler, of whatever kind, is shown in the standard error box;
+// the program goes on. A command and a button reach their handlers each its own way.
 TEST_CASE_FIXTURE(GameWindows, "an exception from a handler is shown in the error box")
 {
-    Form1->N4->OnClick = [](TObject*) { throw EFOpenError("Cannot open file vurma.rek"); };
-    driver::Choose(Form1->N4);
-    REQUIRE(boxes.size() == size_t(1));
-    CHECK(boxes[0].text == "Cannot open file vurma.rek");
-    CHECK(boxes[0].caption == "Перекатень");
-    CHECK(boxes[0].flags == (MB_OK | MB_ICONSTOP));
-    driver::Choose(Form1->N4);
-    CHECK(boxes.size() == size_t(2));
+    struct Raised {
+        const char* name;
+        std::function<void()> raise;
+        String text;
+    };
+    const Raised raised[] = {
+        {"the program's", [] { throw EFOpenError("Cannot open file vurma.rek"); }, "Cannot open file vurma.rek"},
+        {"the library's", [] { throw std::length_error("vector"); }, "vector"},
+        {"no exception class", [] { throw 42; }, "Unknown error"},
+    };
+    Form1->BitBtn1->SetEnabled(true);
+    const std::pair<const char*, std::function<void()>> routes[] = {
+        {"command", [&] { driver::Choose(Form1->N4); }},
+        {"button", [&] { driver::Click(Form1->BitBtn1); }},
+    };
+    for (const Raised& r : raised)
+        for (const auto& [route, act] : routes)
+            SUBCASE((String(r.name) + ", " + route).c_str())
+            {
+                Form1->N4->OnClick = [&r](TObject*) { r.raise(); };
+                Form1->BitBtn1->OnClick = [&r](TObject*) { r.raise(); };
+                act();
+                REQUIRE(driver::WaitFor([&] { return !boxes.empty(); }));
+                REQUIRE(boxes.size() == size_t(1));
+                CHECK(boxes[0].text == r.text);
+                CHECK(boxes[0].caption == "Перекатень");
+                CHECK(boxes[0].flags == (MB_OK | MB_ICONSTOP));
+                act();
+                CHECK(driver::WaitFor([&] { return boxes.size() == size_t(2); }));
+            }
 }

@@ -1,53 +1,13 @@
 // SPDX-License-Identifier: MIT
 // Files on POSIX: plain descriptors, whole-file locks for exclusive sharing.
 
-#include "forms/services.h"
+#include "forms/peer.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-namespace {
-
-String Folder(const String& fileName)
-{
-    const size_t slash = fileName.rfind('/');
-    return slash == String::npos ? "." : slash == 0 ? "/" : fileName.substr(0, slash);
-}
-
-// A name made, renamed or removed lasts through a power cut only once its folder is on the
-// disk too. A folder that cannot be opened or synced costs that guarantee, never the step.
-void SyncFolder(const String& fileName)
-{
-    const String folder = Folder(fileName);
-    const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const bool ok = dir >= 0 && fsync(dir) == 0;
-    if (dir >= 0)
-        close(dir);
-    forms::FileStep("sync", folder, ok);
-}
-
-} // namespace
-
-bool FileExists(const String& fileName)
-{
-    struct stat st;
-    const bool exists = stat(fileName.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-    forms::FileStep("exists", fileName, true);
-    return exists;
-}
-
-bool DeleteFile(const String& fileName)
-{
-    const bool deleted = unlink(fileName.c_str()) == 0;
-    if (deleted) {
-        forms::FileStep("delete", fileName, true);
-        SyncFolder(fileName);
-    }
-    return deleted;
-}
 
 namespace {
 
@@ -99,89 +59,74 @@ bool Lock(int fd, short type)
 
 } // namespace
 
-TFileStream::TFileStream(const String& fileName, uint16_t mode) : fileName_(fileName)
-{
-    const bool create = (mode & fmCreate) == fmCreate;
-    const bool createNew = create && (mode & fmExclusive);
-    const bool exclusive = (mode & 0x00F0) == fmShareExclusive; // the sharing bits
-    const int flags = OpenFlags(mode);
+namespace forms::peer {
 
-    fd_ = open(fileName.c_str(), flags | O_CLOEXEC, 0666);
-    if (createNew && fd_ >= 0) {
-        if (forms::FileStep("create", fileName, true)) {
-            SyncFolder(fileName);
-        } else { // as if the name could not be made
-            unlink(fileName.c_str());
-            close(fd_);
-            fd_ = -1;
-        }
-    }
-    bool ok = fd_ >= 0 && IsRegular(fd_);
-    if (ok && exclusive) {
+int OpenFile(const String& fileName, uint16_t mode, int& lock)
+{
+    const int flags = OpenFlags(mode);
+    const int fd = open(fileName.c_str(), flags | O_CLOEXEC, 0666);
+    bool ok = fd >= 0 && IsRegular(fd);
+    lock = -1;
+    if (ok && (mode & 0x00F0) == fmShareExclusive) { // the sharing bits
         if ((flags & O_ACCMODE) != O_RDONLY) {
-            ok = Lock(fd_, F_WRLCK);
+            ok = Lock(fd, F_WRLCK);
         } else {
             // A reader excludes every other open as well when it may write the file; when
             // it may not, its shared lock still keeps every writer out.
-            lockFd_ = open(fileName.c_str(), O_RDWR | O_CLOEXEC);
-            if (lockFd_ >= 0 && !SameFile(fd_, lockFd_)) {
-                close(lockFd_);
-                lockFd_ = -1;
+            lock = open(fileName.c_str(), O_RDWR | O_CLOEXEC);
+            if (lock >= 0 && !SameFile(fd, lock))
                 ok = false;
-            } else {
-                ok = lockFd_ >= 0 ? Lock(lockFd_, F_WRLCK) : Lock(fd_, F_RDLCK);
-            }
+            else
+                ok = lock >= 0 ? Lock(lock, F_WRLCK) : Lock(fd, F_RDLCK);
         }
         // Opening and locking are two steps: meanwhile the name may have gone to another
         // file, and only the file at the name may be used, let alone emptied.
-        ok = ok && AtName(fd_, fileName);
+        ok = ok && AtName(fd, fileName);
     }
-    // Emptying after the lock means a file another copy holds is never touched.
-    if (ok && create && !createNew)
-        ok = forms::FileStep("truncate", fileName, ftruncate(fd_, 0) == 0);
     if (!ok) {
-        if (lockFd_ >= 0)
-            close(lockFd_);
-        if (fd_ >= 0)
-            close(fd_);
-        fd_ = lockFd_ = -1;
-        if (create)
-            throw EFCreateError("Cannot create file " + fileName);
-        throw EFOpenError("Cannot open file " + fileName);
+        CloseFile(fd, lock);
+        lock = -1;
+        return -1;
     }
+    return fd;
 }
 
-TFileStream::~TFileStream()
+void CloseFile(int file, int lock)
 {
-    if (lockFd_ >= 0)
-        close(lockFd_);
-    close(fd_); // also releases the lock
+    if (lock >= 0)
+        close(lock);
+    if (file >= 0)
+        close(file); // also releases the lock
 }
 
-int64_t TFileStream::Seek(int64_t offset, int origin)
-{
-    const int whence = origin == soFromCurrent ? SEEK_CUR : origin == soFromEnd ? SEEK_END : SEEK_SET;
-    return lseek(fd_, offset, whence); // -1 if the position is invalid
-}
+bool RemoveName(const String& fileName) { return unlink(fileName.c_str()) == 0; }
 
-int64_t TFileStream::Size() const
+bool IsRegularFile(const String& fileName)
 {
     struct stat st;
-    return fstat(fd_, &st) == 0 ? st.st_size : -1;
+    return stat(fileName.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-void TFileStream::SetSize(int64_t size)
+int64_t SeekFile(int file, int64_t offset, int origin)
 {
-    if (!forms::FileStep("truncate", fileName_, ftruncate(fd_, size) == 0))
-        throw EWriteError("Stream write error");
+    const int whence = origin == soFromCurrent ? SEEK_CUR : origin == soFromEnd ? SEEK_END : SEEK_SET;
+    return lseek(file, offset, whence); // -1 if the position is invalid
 }
 
-int32_t TFileStream::Read(void* buffer, int32_t count)
+int64_t FileSize(int file)
+{
+    struct stat st;
+    return fstat(file, &st) == 0 ? st.st_size : -1;
+}
+
+bool SetFileSize(int file, int64_t size) { return ftruncate(file, size) == 0; }
+
+int32_t ReadFile(int file, void* buffer, int32_t count)
 {
     auto* p = static_cast<char*>(buffer);
     int32_t done = 0;
     while (done < count) {
-        const ssize_t n = read(fd_, p + done, size_t(count - done));
+        const ssize_t n = read(file, p + done, size_t(count - done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) // end of file or an error: report what was read so far
@@ -191,59 +136,64 @@ int32_t TFileStream::Read(void* buffer, int32_t count)
     return done;
 }
 
-int32_t TFileStream::Write(const void* buffer, int32_t count)
+int32_t WriteFile(int file, const void* buffer, int32_t count)
 {
     const auto* p = static_cast<const char*>(buffer);
     int32_t done = 0;
     while (done < count) {
-        const ssize_t n = write(fd_, p + done, size_t(count - done));
+        const ssize_t n = write(file, p + done, size_t(count - done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) // disk full, file too large, ...: report what was written
             break;
         done += static_cast<int32_t>(n);
     }
-    return forms::FileStep("write", fileName_, true) ? done : 0;
+    return done;
 }
 
-void TFileStream::Flush()
-{
-    if (!forms::FileStep("flush", fileName_, fsync(fd_) == 0))
-        throw EWriteError("Stream write error");
-}
+bool FlushFile(int file) { return fsync(file) == 0; }
 
-bool TFileStream::Rename(const String& newName)
+Renamed RenameFile(int, const String& fileName, const String& newName)
 {
-    int rc = renameat2(AT_FDCWD, fileName_.c_str(), AT_FDCWD, newName.c_str(), RENAME_NOREPLACE);
+    int rc = renameat2(AT_FDCWD, fileName.c_str(), AT_FDCWD, newName.c_str(), RENAME_NOREPLACE);
     // Where the file system cannot rename without replacing (NFS), a second name and then
     // the old one removed does the same; should the removal fail, the second name goes
     // again, so the file never keeps two.
     if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
-        rc = link(fileName_.c_str(), newName.c_str());
-        if (rc == 0 && unlink(fileName_.c_str()) != 0) {
+        rc = link(fileName.c_str(), newName.c_str());
+        if (rc == 0 && unlink(fileName.c_str()) != 0) {
             const int error = errno;
             unlink(newName.c_str());
             errno = error;
             rc = -1;
         }
     }
-    const int error = errno;
-    forms::FileStep("rename", newName, true); // a rename happens whole or not at all: no failure to pretend
-    if (rc != 0) {
-        if (error == EEXIST)
-            return false;
-        throw EWriteError("Stream write error");
-    }
-    SyncFolder(newName);
-    if (Folder(newName) != Folder(fileName_))
-        SyncFolder(fileName_);
-    fileName_ = newName;
-    return true;
+    if (rc == 0)
+        return Renamed::Done;
+    return errno == EEXIST ? Renamed::Exists : Renamed::Failed;
 }
 
-bool TFileStream::Linked() const
+// A folder that cannot be opened or synced costs that guarantee, never the step.
+bool SyncFolder(const String& folder)
+{
+    const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool ok = dir >= 0 && fsync(dir) == 0;
+    if (dir >= 0)
+        close(dir);
+    return ok;
+}
+
+bool FileLinked(int file, const String& fileName)
 {
     struct stat st, link;
-    return (fstat(fd_, &st) == 0 && st.st_nlink > 1)
-           || (lstat(fileName_.c_str(), &link) == 0 && S_ISLNK(link.st_mode));
+    return (fstat(file, &st) == 0 && st.st_nlink > 1)
+           || (lstat(fileName.c_str(), &link) == 0 && S_ISLNK(link.st_mode));
 }
+
+String FolderOf(const String& fileName)
+{
+    const size_t slash = fileName.rfind('/');
+    return slash == String::npos ? "." : slash == 0 ? "/" : fileName.substr(0, slash);
+}
+
+} // namespace forms::peer

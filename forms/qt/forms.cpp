@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "forms/forms.h"
-#include "forms/services.h"
-
+// Windows as Qt's top-level widgets, and their menus.
+#include "forms/peer.h"
 #include "forms/qt/qt.h"
 
 #include <QAccessibleWidget>
@@ -11,34 +10,32 @@
 #include <QDir>
 #include <QIcon>
 #include <QImageReader>
-#include <QLibraryInfo>
 #include <QMenu>
 #include <QMenuBar>
-#include <QTimer>
-#include <QTranslator>
 #include <QVBoxLayout>
 #include <QWindow>
 
-TApplication* Application = nullptr;
+// ---- Windows ----
 
-// ---- TForm ----
+namespace {
 
+// A close request goes to the layer, which hides the window itself.
 class FormWidget : public QWidget {
 public:
-    FormWidget(TForm* form, Qt::WindowFlags flags);
+    FormWidget(TForm& form, Qt::WindowFlags flags);
+    QWidget* client = nullptr; // where the controls stand
 
 protected:
     void closeEvent(QCloseEvent* event) override
     {
-        event->ignore(); // Close hides the window itself
-        Application->Dispatch([this] { form_->Close(); });
+        event->ignore();
+        Application->Dispatch([this] { form_.Close(); });
     }
 
 private:
-    TForm* form_;
+    TForm& form_;
 };
 
-namespace {
 // A window of ours is a frame to a screen reader, which says a frame's new title as it comes;
 // a plain widget would be a filler.
 QAccessibleInterface* FormAccessibleFactory(const QString&, QObject* object)
@@ -46,19 +43,19 @@ QAccessibleInterface* FormAccessibleFactory(const QString&, QObject* object)
     auto* form = dynamic_cast<FormWidget*>(object);
     return form ? new QAccessibleWidget(form, QAccessible::Window) : nullptr;
 }
-} // namespace
 
-FormWidget::FormWidget(TForm* form, Qt::WindowFlags flags) : QWidget(nullptr, flags), form_(form)
+FormWidget::FormWidget(TForm& form, Qt::WindowFlags flags) : QWidget(nullptr, flags), form_(form)
 {
     static const bool framed = (QAccessible::installFactory(FormAccessibleFactory), true);
     (void)framed;
 }
 
-namespace {
+FormWidget* Form(QWidget* form) { return static_cast<FormWidget*>(form); }
+
 Qt::WindowFlags FlagsOf(TBorderStyle style, bool secondary)
 {
     // A window made beside the main window is a dialog to the window system, which keeps it
-    // with the main one (SetVisible); it is never modal. X11 takes that only from a dialog.
+    // with the main one (ShowForm); it is never modal. X11 takes that only from a dialog.
     const Qt::WindowFlags type = secondary ? Qt::Dialog : Qt::Window;
     // On X11 this asks, in the Motif hints, for moving and resizing only: no system menu,
     // no minimise, maximise or close. Some window managers (Openbox) keep those buttons
@@ -67,152 +64,137 @@ Qt::WindowFlags FlagsOf(TBorderStyle style, bool secondary)
         return type | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     return type;
 }
+
 } // namespace
 
-TForm::TForm(TComponent* AOwner, TBorderStyle borderStyle)
-    : TControl(AOwner, new FormWidget(this, FlagsOf(borderStyle, Application && Application->MainForm()))),
-      borderStyle_(borderStyle)
+namespace forms {
+void SetTitle(QWidget* form, const String& title)
 {
-    // A fixed window gets a client area of its own under the menu bar; a sizeable one is
-    // all client area.
-    if (borderStyle_ == bsSingle) {
-        client_ = new QWidget(widget_);
-        auto* layout = new QVBoxLayout(widget_);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(0);
-        layout->setSizeConstraint(QLayout::SetFixedSize);
-        layout->addWidget(client_);
-    } else {
-        client_ = widget_;
-    }
-    client_->setAutoFillBackground(true);
-    TControl::SetVisible(false); // a window shows when asked to
-    SetColor(color_);
-    FontChanged();
-}
-
-TForm::~TForm()
-{
-    // Owned controls go first, while the window they stand in still exists.
-    DestroyComponents();
-    if (Application && Application->mainForm_ == this)
-        Application->mainForm_ = nullptr;
-}
-
-void TForm::SetCaption(const String& value)
-{
-    caption_ = value;
-    widget_->setWindowTitle(forms::Text(value));
+    form->setWindowTitle(Text(title));
     // Qt tells a screen reader nothing of a new title; of a frame on the screen it says it.
-    if (widget_->isVisible()) {
-        QAccessibleEvent event(widget_, QAccessible::NameChanged);
+    if (form->isVisible()) {
+        QAccessibleEvent event(form, QAccessible::NameChanged);
         QAccessible::updateAccessibility(&event);
     }
 }
+}
 
-int TForm::ClientWidth() const { return client_->width(); }
-int TForm::ClientHeight() const { return client_->height(); }
+namespace forms::peer {
 
-void TForm::SetClientWidth(int value)
+QWidget* NewForm(TForm& form, TBorderStyle style, bool secondary, QWidget*& client)
 {
-    if (borderStyle_ == bsSingle)
-        client_->setFixedWidth(value);
+    auto* widget = new FormWidget(form, FlagsOf(style, secondary));
+    // A fixed window gets a client area of its own under the menu bar; a sizeable one is
+    // all client area.
+    if (style == bsSingle) {
+        widget->client = new QWidget(widget);
+        auto* layout = new QVBoxLayout(widget);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        layout->setSizeConstraint(QLayout::SetFixedSize);
+        layout->addWidget(widget->client);
+    } else {
+        widget->client = widget;
+    }
+    widget->client->setAutoFillBackground(true);
+    client = widget->client;
+    return widget;
+}
+
+Size ClientSize(QWidget* form) { return {Form(form)->client->width(), Form(form)->client->height()}; }
+
+void SetClientSize(QWidget* form, int width, int height)
+{
+    if (Form(form)->client != form)
+        Form(form)->client->setFixedSize(width, height);
     else
-        widget_->resize(value, widget_->height());
+        form->resize(width, height);
 }
 
-void TForm::SetClientHeight(int value)
+void MoveForm(QWidget* form, int left, int top) { form->move(left, top); }
+
+void SetColor(QWidget* form, TColor color)
 {
-    if (borderStyle_ == bsSingle)
-        client_->setFixedHeight(value);
-    else
-        widget_->resize(widget_->width(), value);
+    QWidget* client = Form(form)->client;
+    QPalette palette = client->palette();
+    palette.setColor(QPalette::Window, ToQColor(color));
+    client->setPalette(palette);
 }
 
-void TForm::SetColor(TColor value)
+// The picture in its own size, and the program's icon in every other size it is drawn in
+// (embedded by backend.cmake), so a window manager or a taskbar has one to show at any size
+// instead of scaling the picture.
+void SetIcon(QWidget* form, const TPicture* picture)
 {
-    color_ = value;
-    QPalette palette = client_->palette();
-    palette.setColor(QPalette::Window, forms::ToQColor(value));
-    client_->setPalette(palette);
-}
-
-void TForm::SetIcon(const TPicture* picture)
-{
-    // The picture in its own size, and the program's icon in every other size it is drawn in
-    // (embedded by backend.cmake), so a window manager or a taskbar has one to show at any
-    // size instead of scaling the picture.
-    QIcon icon = forms::PictureIcon(*picture);
+    if (!picture) {
+        form->setWindowIcon(QIcon());
+        return;
+    }
+    QIcon icon = PictureIcon(*picture);
     const QSize own(picture->Width(), picture->Height());
     for (const QFileInfo& file : QDir(QStringLiteral(":/icon")).entryInfoList(QDir::Files)) {
         const QSize size = QImageReader(file.filePath()).size();
         if (size != own)
             icon.addFile(file.filePath(), size);
     }
-    widget_->setWindowIcon(icon);
+    form->setWindowIcon(icon);
 }
 
-void TForm::SetMenu(TMainMenu* menu)
+// The window takes the commands' shortcuts while it is active. Without a menu, the bar it had
+// is no longer its child, so it lives as long as its TMainMenu.
+void SetMenu(QWidget* form, QWidget* bar)
 {
-    static_cast<QVBoxLayout*>(widget_->layout())->setMenuBar(menu->Handle());
-    // The window takes the commands' shortcuts while it is active.
-    std::function<void(TMenuItem*)> addShortcuts = [&](TMenuItem* item) {
-        for (int i = 0; i < item->Count(); ++i) {
-            widget_->addAction(item->Items(i)->Action());
-            addShortcuts(item->Items(i));
+    auto* layout = static_cast<QVBoxLayout*>(form->layout());
+    if (!layout)
+        return;
+    if (!bar) {
+        if (QWidget* old = layout->menuBar()) {
+            layout->setMenuBar(nullptr);
+            old->setParent(nullptr);
+        }
+        return;
+    }
+    layout->setMenuBar(bar);
+    std::function<void(QWidget*)> addShortcuts = [&](QWidget* menu) {
+        for (QAction* action : menu->actions()) {
+            form->addAction(action);
+            if (action->menu())
+                addShortcuts(action->menu());
         }
     };
-    addShortcuts(menu->Items());
+    addShortcuts(bar);
 }
 
-void TForm::SetVisible(bool value)
+void ShowForm(QWidget* form, bool visible, QWidget* owner)
 {
-    TControl::SetVisible(value);
-    if (value) {
-        // A dialog belongs to the main window: the window system places it by the main window
-        // and stacks it above (WM_TRANSIENT_FOR on X11, the xdg-toplevel's parent on Wayland).
-        if (widget_->windowType() == Qt::Dialog && Application && Application->MainForm()) {
-            widget_->winId(); // the native window, whose parent is set before it is shown
-            widget_->windowHandle()->setTransientParent(Application->MainForm()->Handle()->windowHandle());
-        }
-        widget_->show();
-        widget_->raise();
-        // Active, as a window shown on Windows is: the keys go to it, and a screen reader
-        // announces it by its title.
-        widget_->activateWindow();
-        // Hidden and shown again in one go, the window keeps the window system's focus, so no
-        // new activation comes, while hiding it made Qt take it for inactive.
-        if (widget_->windowHandle() && QGuiApplication::focusWindow() == widget_->windowHandle()
-            && !widget_->isActiveWindow()) {
-            QT_WARNING_PUSH
-            QT_WARNING_DISABLE_DEPRECATED
-            QApplication::setActiveWindow(widget_);
-            QT_WARNING_POP
-        }
-    } else {
-        widget_->hide();
+    if (!visible) {
+        form->hide();
+        return;
+    }
+    // A dialog belongs to the main window: the window system places it by the main window
+    // and stacks it above (WM_TRANSIENT_FOR on X11, the xdg-toplevel's parent on Wayland).
+    if (owner && form->windowType() == Qt::Dialog) {
+        form->winId(); // the native window, whose parent is set before it is shown
+        form->windowHandle()->setTransientParent(owner->windowHandle());
+    }
+    form->show();
+    form->raise();
+    // Active, as a window shown on Windows is: the keys go to it, and a screen reader
+    // announces it by its title.
+    form->activateWindow();
+    // Hidden and shown again in one go, the window keeps the window system's focus, so no
+    // new activation comes, while hiding it made Qt take it for inactive.
+    if (form->windowHandle() && QGuiApplication::focusWindow() == form->windowHandle() && !form->isActiveWindow()) {
+        QT_WARNING_PUSH
+        QT_WARNING_DISABLE_DEPRECATED
+        QApplication::setActiveWindow(form);
+        QT_WARNING_POP
     }
 }
 
-void TForm::SetLeft(int value)
-{
-    TControl::SetLeft(value);
-    widget_->move(Left(), Top());
-}
+bool Active(QWidget* form) { return form->isActiveWindow(); }
 
-void TForm::SetTop(int value)
-{
-    TControl::SetTop(value);
-    widget_->move(Left(), Top());
-}
-
-void TForm::SetFocus()
-{
-    widget_->activateWindow();
-    widget_->setFocus(Qt::ActiveWindowFocusReason);
-}
-
-bool TForm::Active() const { return widget_->isActiveWindow(); }
+} // namespace forms::peer
 
 // ---- Menus ----
 
@@ -238,163 +220,38 @@ QKeySequence KeyOf(uint16_t shortCut)
 }
 } // namespace
 
-TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner), action_(new QAction)
+namespace forms::peer {
+
+QWidget* NewMenuBar() { return new QMenuBar; }
+
+QWidget* NewMenu() { return new QMenu; }
+
+// Qt's menus are never deleted with the menu they stand in.
+void DestroyMenu(QWidget* menu, bool) { delete menu; }
+
+QAction* NewCommand(TMenuItem& item)
 {
-    QObject::connect(action_, &QAction::triggered, [this] { Application->Dispatch([this] { Click(); }); });
+    auto* action = new QAction;
+    QObject::connect(action, &QAction::triggered, [&item] { Application->Dispatch([&item] { item.Click(); }); });
+    return action;
 }
 
-TMenuItem::~TMenuItem()
-{
-    delete action_;
-    delete menu_;
-}
+void DestroyCommand(QAction* command) { delete command; }
 
-void TMenuItem::SetCaption(const String& value)
+void ChangeItem(QWidget*, int, QAction* command, QWidget* opens, const String& caption, uint16_t shortCut)
 {
-    caption_ = value;
-    action_->setText(forms::Text(value));
-    if (menu_)
-        menu_->setTitle(forms::Text(value));
-}
-
-void TMenuItem::SetShortCut(uint16_t value)
-{
-    shortCut_ = value;
-    action_->setShortcut(KeyOf(value));
-}
-
-void TMenuItem::Add(TMenuItem* item)
-{
-    items_.push_back(item);
-    item->parentItem_ = this;
-    if (bar_) {
-        item->menu_ = new QMenu(forms::Text(item->caption_));
-        item->action_->setMenu(item->menu_);
-        bar_->addAction(item->action_);
-    } else {
-        if (!menu_) {
-            menu_ = new QMenu(forms::Text(caption_));
-            action_->setMenu(menu_);
-        }
-        menu_->addAction(item->action_);
+    command->setText(Text(caption));
+    command->setShortcut(KeyOf(shortCut));
+    if (opens) {
+        static_cast<QMenu*>(opens)->setTitle(Text(caption));
+        command->setMenu(static_cast<QMenu*>(opens));
     }
 }
 
-void TMenuItem::Click()
+void AppendItem(QWidget* menu, QAction* command, QWidget* opens, const String& caption, uint16_t shortCut)
 {
-    if (OnClick)
-        OnClick(this);
+    ChangeItem(menu, 0, command, opens, caption, shortCut);
+    menu->addAction(command);
 }
 
-TMainMenu::TMainMenu(TComponent* AOwner) : TComponent(AOwner), root_(nullptr), bar_(new QMenuBar)
-{
-    root_.bar_ = bar_;
-    // A window the bar is set on makes it its child and deletes it with itself; this menu
-    // then must not delete it again.
-    QObject::connect(bar_, &QObject::destroyed, [this] { bar_ = root_.bar_ = nullptr; });
-}
-
-TMainMenu::~TMainMenu()
-{
-    delete bar_;
-}
-
-// ---- TApplication ----
-
-namespace {
-int noArgc = 0;
-// The game reads no command line, so Qt sees the program's name only: its own options
-// (-reverse, -style and the like) cannot change the game either.
-int nameArgc = 0;
-char* nameArgv[] = {nullptr, nullptr};
-}
-
-TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr)
-{
-    if (!QApplication::instance()) {
-        nameArgc = argc > 0 && argv ? 1 : 0;
-        nameArgv[0] = nameArgc ? argv[0] : nullptr;
-        ownApp_ = new QApplication(nameArgc, nameArgv);
-    }
-    Application = this;
-}
-
-TApplication::TApplication() : TApplication(noArgc, nullptr) {}
-
-TApplication::~TApplication()
-{
-    DestroyComponents();
-    if (Application == this)
-        Application = nullptr;
-    delete ownApp_;
-}
-
-void TApplication::Initialize()
-{
-    // The program decides itself when it ends: when its main window closes.
-    QApplication::setQuitOnLastWindowClosed(false);
-    // The windows were laid out for these faces; Liberation Sans has Arial's metrics.
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-    QFont::insertSubstitutions(QStringLiteral("Arial"), {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-    QApplication::setApplicationDisplayName(QString());
-    // The windows keep their classic light colours whatever the desktop's theme or style:
-    // Fusion draws with the palette it is given.
-    QApplication::setStyle(QStringLiteral("Fusion"));
-    QApplication::setPalette(forms::ClassicPalette());
-    // The Wayland app id: the desktop matches the windows to the installed menu entry.
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.perekaten.perekaten"));
-    // Qt's own texts (a box's context menu) in Russian like the game's, whatever the locale.
-    auto* translator = new QTranslator(QCoreApplication::instance());
-    if (translator->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(translator);
-    else
-        delete translator;
-}
-
-void TApplication::Run()
-{
-    if (!mainForm_ || terminated_)
-        return;
-    mainForm_->Show();
-    if (!terminated_)
-        QApplication::exec();
-}
-
-void TApplication::ProcessMessages()
-{
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
-
-void TApplication::HandleMessage(uint32_t ms)
-{
-    if (forms::TickCountReplaced()) {
-        ProcessMessages();
-        return;
-    }
-    // A timer of our own ends the sleep at the latest when the time is up.
-    QTimer wake;
-    wake.setTimerType(Qt::PreciseTimer);
-    wake.setSingleShot(true);
-    wake.start(int(std::min<uint32_t>(ms, INT32_MAX)));
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-}
-
-void TApplication::Terminate()
-{
-    terminated_ = true;
-    QCoreApplication::exit(0);
-}
-
-void TApplication::ShowException(const std::exception& error)
-{
-    MessageBoxA(nullptr, error.what(), title_, MB_OK | MB_ICONSTOP);
-}
-
-void TApplication::Dispatch(const std::function<void()>& handler)
-{
-    try {
-        handler();
-    } catch (const std::exception& error) {
-        ShowException(error);
-    }
-}
+} // namespace forms::peer

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "forms/grid.h"
-
+#include "forms/peer.h"
 #include "forms/qt/qt.h"
 
 #include <QAccessibleWidget>
@@ -277,27 +276,16 @@ GridWidget::GridWidget(TStringGrid* grid) : grid_(grid)
     (void)readable;
 }
 
-TStringGrid::TStringGrid(TComponent* AOwner) : TControl(AOwner, new GridWidget(this))
-{
-    SetRowCount(5);
-    SetColCount(5);
-    SetWidth(320);
-    SetHeight(120);
+namespace forms {
+QWidget* NewGrid(TStringGrid& grid) { return new GridWidget(&grid); }
 }
 
-void TStringGrid::Changed()
+// A cell a screen reader has read before may be kept by it: it hears of the new text.
+void forms::peer::CellChanged(QWidget* grid, int col, int row)
 {
-    if (widget_)
-        widget_->update();
-}
-
-void TStringGrid::CellChanged(int col, int row)
-{
-    Changed();
-    if (!widget_ || !QAccessible::isActive())
+    if (!QAccessible::isActive())
         return;
-    // A cell a screen reader has read before may be kept by it: it hears of the new text.
-    auto* table = dynamic_cast<GridAccessible*>(QAccessible::queryAccessibleInterface(widget_));
+    auto* table = dynamic_cast<GridAccessible*>(QAccessible::queryAccessibleInterface(grid));
     if (QAccessibleInterface* cell = table ? table->MadeCell(col, row) : nullptr) {
         QAccessibleEvent event(cell, QAccessible::NameChanged);
         QAccessible::updateAccessibility(&event);

@@ -5,15 +5,12 @@
 
 class QAction;
 class QApplication;
-class QMenu;
-class QMenuBar;
 class QTimer;
 class QWidget;
 
 namespace forms::native {
 using Control = QWidget*;
-using Menu = QMenu*;
-using MenuBar = QMenuBar*;
+using Menu = QWidget*; // a menu bar, or a menu an item opens
 using MenuItem = QAction*;
 using Timer = QTimer*;
 using Application = QApplication*;

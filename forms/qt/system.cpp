@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "forms/codepage.h"
-#include "forms/services.h"
+// Message boxes, the tick count and composed text, from Qt.
+#include "forms/peer.h"
 
 #include "forms/qt/qt.h"
 
@@ -19,7 +19,7 @@ QMessageBox::Icon IconOf(unsigned flags)
 }
 } // namespace
 
-int forms::ShowMessageBox(const String& text, const String& caption, unsigned flags)
+int forms::peer::ShowMessageBox(const String& text, const String& caption, unsigned flags)
 {
     QMessageBox box(IconOf(flags), QString::fromStdString(caption), QString::fromStdString(text));
     box.setTextFormat(Qt::PlainText);
@@ -42,13 +42,13 @@ int forms::ShowMessageBox(const String& text, const String& caption, unsigned fl
     return box.clickedButton() == yes ? IDYES : IDNO;
 }
 
-uint32_t forms::SystemTickCount()
+uint32_t forms::peer::TickCount()
 {
     static QElapsedTimer clock = [] { QElapsedTimer t; t.start(); return t; }();
     return uint32_t(clock.elapsed());
 }
 
-std::u32string forms::Composed(const std::u32string& text)
+std::u32string forms::peer::Composed(const std::u32string& text)
 {
     return QString::fromUcs4(text.data(), qsizetype(text.size())).normalized(QString::NormalizationForm_C).toStdU32String();
 }

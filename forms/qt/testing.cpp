@@ -348,7 +348,7 @@ void Crash()
 
 uintptr_t RunningTimer(const TTimer* timer)
 {
-    return timer->Handle()->isActive() ? uintptr_t(timer->Handle()->timerId()) : 0;
+    return timer->Handle() && timer->Handle()->isActive() ? uintptr_t(timer->Handle()->timerId()) : 0;
 }
 
 }

@@ -1,15 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "forms/forms.h"
-#include "forms/services.h"
-
+// Windows of a class of ours, and the system's menus.
+#include "forms/peer.h"
 #include "forms/win32/win32.h"
 
 #include <algorithm>
-#include <climits>
 #include <map>
-#include <vector>
-
-TApplication* Application = nullptr;
 
 namespace {
 
@@ -25,139 +20,36 @@ DWORD StyleOf(TBorderStyle style)
     return WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 }
 
-TForm* FormOf(HWND window)
-{
-    wchar_t name[32];
-    if (!window || !GetClassNameW(window, name, 32) || wcscmp(name, FormClass) != 0)
-        return nullptr;
-    return static_cast<TForm*>(forms::ControlOf(window));
-}
+TForm* FormOf(HWND window) { return forms::IsForm(window) ? static_cast<TForm*>(forms::ControlOf(window)) : nullptr; }
 
-// ---- Menu commands ----
-
+// Menu commands by their ids.
 std::map<UINT, TMenuItem*>& Commands()
 {
     static std::map<UINT, TMenuItem*> commands;
     return commands;
 }
 
-// A free command id; a menu's WM_COMMAND carries 16 bits of it.
-UINT NewCommand(TMenuItem* item)
-{
-    static UINT last = 99;
-    do
-        last = last >= 0x7FFF ? 100 : last + 1;
-    while (Commands().count(last));
-    Commands()[last] = item;
-    return last;
-}
-
-void Click(TMenuItem* item)
-{
-    if (Application)
-        Application->Dispatch([item] { item->Click(); });
-}
-
-// ---- Keyboard ----
-
-// What a key pressed now is as a stored shortcut: the key code, Shift, Ctrl and Alt.
-uint16_t ShortCutOf(const MSG& message)
-{
-    uint16_t code = uint16_t(message.wParam & 0xFF);
-    if (GetKeyState(VK_SHIFT) < 0)
-        code |= 0x2000;
-    if (GetKeyState(VK_CONTROL) < 0)
-        code |= 0x4000;
-    if (message.lParam & (1 << 29)) // Alt held
-        code |= scAlt;
-    return code;
-}
-
-TMenuItem* FindShortCut(HMENU menu, uint16_t code)
-{
-    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
-        if (HMENU sub = GetSubMenu(menu, i)) {
-            if (TMenuItem* item = FindShortCut(sub, code))
-                return item;
-            continue;
-        }
-        const auto found = Commands().find(GetMenuItemID(menu, i));
-        if (found != Commands().end() && found->second->ShortCut() == code
-            && !(GetMenuState(menu, UINT(i), MF_BYPOSITION) & (MF_DISABLED | MF_GRAYED)))
-            return found->second;
-    }
-    return nullptr;
-}
-
-bool CanFocus(HWND window)
-{
-    const LONG style = GetWindowLongW(window, GWL_STYLE);
-    return (style & WS_TABSTOP) && (style & WS_VISIBLE) && !(style & WS_DISABLED) && forms::ControlOf(window);
-}
-
-// Tab and Shift+Tab: the next control of the window in tab order, then in the order the
-// controls were made (their window ids).
-void FocusNext(HWND form, bool backwards)
-{
-    std::vector<HWND> chain;
-    for (HWND child = GetWindow(form, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-        if (CanFocus(child))
-            chain.push_back(child);
-    if (chain.empty())
-        return;
-    const auto key = [](HWND window) {
-        const int order = forms::ControlOf(window)->TabOrder();
-        return std::pair(order >= 0 ? order : INT_MAX, GetWindowLongPtrW(window, GWLP_ID));
-    };
-    std::sort(chain.begin(), chain.end(), [&](HWND a, HWND b) { return key(a) < key(b); });
-    const auto at = std::find(chain.begin(), chain.end(), GetFocus());
-    size_t next;
-    if (at == chain.end())
-        next = backwards ? chain.size() - 1 : 0;
-    else
-        next = (size_t(at - chain.begin()) + (backwards ? chain.size() - 1 : 1)) % chain.size();
-    ::SetFocus(chain[next]);
-    wchar_t name[32];
-    if (GetClassNameW(chain[next], name, 32) && _wcsicmp(name, L"Edit") == 0)
-        SendMessageW(chain[next], EM_SETSEL, 0, -1); // as every box does when Tab reaches it
-}
-
-// The keys a window of ours takes before its controls: its menu's shortcuts, and Tab.
-bool TakeKey(const MSG& message)
-{
-    if (message.message != WM_KEYDOWN && message.message != WM_SYSKEYDOWN)
-        return false;
-    HWND root = GetAncestor(message.hwnd, GA_ROOT);
-    if (!FormOf(root))
-        return false;
-    if (HMENU bar = GetMenu(root)) {
-        if (TMenuItem* item = FindShortCut(bar, ShortCutOf(message))) {
-            Click(item);
-            return true;
-        }
-    }
-    if (message.message == WM_KEYDOWN && message.wParam == VK_TAB && GetKeyState(VK_CONTROL) >= 0) {
-        FocusNext(root, GetKeyState(VK_SHIFT) < 0);
-        return true;
-    }
-    return false;
-}
-
-void Deliver(const MSG& message)
-{
-    if (TakeKey(message))
-        return;
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-}
-
 } // namespace
 
-// ---- TForm ----
+namespace forms {
+bool IsForm(HWND window)
+{
+    wchar_t name[32];
+    return window && GetClassNameW(window, name, 32) && wcscmp(name, FormClass) == 0;
+}
+
+TMenuItem* CommandItem(UINT id)
+{
+    const auto found = Commands().find(id);
+    return found == Commands().end() ? nullptr : found->second;
+}
+}
+
+// ---- Windows ----
 
 class FormWidget {
 public:
-    static HWND Create(TBorderStyle style)
+    static HWND Create(TForm& form, TBorderStyle style)
     {
         static const bool registered = [] {
             WNDCLASSEXW wc{};
@@ -175,13 +67,13 @@ public:
                                       GetModuleHandleW(nullptr), nullptr);
         if (!window)
             throw Exception("Cannot create a window");
+        forms::SetControl(window, form);
         return window;
     }
 
     // The outer size that gives the client area this size, with the menu bar if there is one.
-    static void SetClientSize(TForm& form, int width, int height)
+    static void SetClientSize(HWND window, int width, int height)
     {
-        HWND window = form.widget_;
         RECT r{0, 0, width, height};
         AdjustWindowRectEx(&r, DWORD(GetWindowLongW(window, GWL_STYLE)), GetMenu(window) != nullptr,
                            DWORD(GetWindowLongW(window, GWL_EXSTYLE)));
@@ -195,13 +87,13 @@ public:
                          SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
 
-    static void Paint(TForm& form)
+    static void Paint(const TForm& form)
     {
         PAINTSTRUCT ps;
-        HDC dc = BeginPaint(form.widget_, &ps);
-        SetBkColor(dc, forms::ColorRef(form.color_));
+        HDC dc = BeginPaint(form.Handle(), &ps);
+        SetBkColor(dc, forms::ColorRef(form.Color()));
         ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &ps.rcPaint, nullptr, 0, nullptr);
-        EndPaint(form.widget_, &ps);
+        EndPaint(form.Handle(), &ps);
     }
 
     // The focus comes back to the control that had it when the window is active again.
@@ -247,8 +139,8 @@ public:
             case WM_COMMAND:
                 if (lParam) {
                     forms::ControlCommand(reinterpret_cast<HWND>(lParam), HIWORD(wParam));
-                } else if (const auto found = Commands().find(LOWORD(wParam)); found != Commands().end()) {
-                    Click(found->second);
+                } else if (TMenuItem* item = forms::CommandItem(LOWORD(wParam))) {
+                    Application->Dispatch([item] { item->Click(); });
                 }
                 return 0;
             case WM_DRAWITEM:
@@ -264,105 +156,61 @@ public:
     }
 };
 
-TForm::TForm(TComponent* AOwner, TBorderStyle borderStyle)
-    : TControl(AOwner, FormWidget::Create(borderStyle)), borderStyle_(borderStyle), client_(widget_)
+namespace forms::peer {
+
+HWND NewForm(TForm& form, TBorderStyle style, bool, HWND& client)
 {
-    TControl::SetVisible(false); // a window shows when asked to
+    client = FormWidget::Create(form, style);
+    return client;
 }
 
-TForm::~TForm()
-{
-    // The menu belongs to its TMainMenu, not to the window.
-    ::SetMenu(widget_, nullptr);
-    // Owned controls go first, while the window they stand in still exists.
-    DestroyComponents();
-    // Controls of other owners placed here outlive the window: they go back to waiting.
-    while (HWND child = GetWindow(widget_, GW_CHILD)) {
-        ShowWindow(child, SW_HIDE);
-        ::SetParent(child, forms::ParkingWindow());
-    }
-    if (Application && Application->mainForm_ == this)
-        Application->mainForm_ = nullptr;
-}
-
-void TForm::SetCaption(const String& value)
-{
-    caption_ = value;
-    SetWindowTextW(widget_, forms::Wide(value).c_str());
-}
-
-int TForm::ClientWidth() const
+Size ClientSize(HWND form)
 {
     RECT r;
-    GetClientRect(client_, &r);
-    return r.right;
+    GetClientRect(form, &r);
+    return {int(r.right), int(r.bottom)};
 }
 
-int TForm::ClientHeight() const
+void SetClientSize(HWND form, int width, int height) { FormWidget::SetClientSize(form, width, height); }
+
+void MoveForm(HWND form, int left, int top)
 {
-    RECT r;
-    GetClientRect(client_, &r);
-    return r.bottom;
+    SetWindowPos(form, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void TForm::SetClientWidth(int value) { FormWidget::SetClientSize(*this, value, ClientHeight()); }
-void TForm::SetClientHeight(int value) { FormWidget::SetClientSize(*this, ClientWidth(), value); }
+void SetColor(HWND form, TColor) { RedrawWindow(form, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN); }
 
-void TForm::SetColor(TColor value)
-{
-    color_ = value;
-    RedrawWindow(widget_, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
-}
-
-void TForm::SetIcon(const TPicture* picture)
+void SetIcon(HWND form, const TPicture* picture)
 {
     const std::pair<WPARAM, int> sizes[] = {{ICON_BIG, GetSystemMetrics(SM_CXICON)}, {ICON_SMALL, GetSystemMetrics(SM_CXSMICON)}};
     for (const auto& [which, size] : sizes) {
-        HICON icon = picture ? forms::PictureIcon(*picture, size, size) : nullptr;
-        if (auto old = reinterpret_cast<HICON>(SendMessageW(widget_, WM_SETICON, which, LPARAM(icon))))
+        HICON icon = picture ? PictureIcon(*picture, size, size) : nullptr;
+        if (auto old = reinterpret_cast<HICON>(SendMessageW(form, WM_SETICON, which, LPARAM(icon))))
             DestroyIcon(old);
     }
 }
 
-void TForm::SetMenu(TMainMenu* menu)
+// The client area keeps its size; the window grows by the menu bar.
+void SetMenu(HWND form, HMENU bar)
 {
-    // The client area keeps its size; the window grows by the menu bar.
-    const int width = ClientWidth(), height = ClientHeight();
-    ::SetMenu(widget_, menu ? menu->Handle() : nullptr);
-    FormWidget::SetClientSize(*this, width, height);
+    const Size client = ClientSize(form);
+    ::SetMenu(form, bar);
+    FormWidget::SetClientSize(form, client.width, client.height);
 }
 
-void TForm::SetVisible(bool value)
+void ShowForm(HWND form, bool visible, HWND)
 {
-    TControl::SetVisible(value);
-    if (value) {
-        ShowWindow(widget_, SW_SHOW);
-        SetWindowPos(widget_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    if (visible) {
+        ShowWindow(form, SW_SHOW);
+        SetWindowPos(form, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     } else {
-        ShowWindow(widget_, SW_HIDE);
+        ShowWindow(form, SW_HIDE);
     }
 }
 
-void TForm::SetLeft(int value)
-{
-    TControl::SetLeft(value);
-    SetWindowPos(widget_, nullptr, Left(), Top(), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
+bool Active(HWND form) { return GetActiveWindow() == form; }
 
-void TForm::SetTop(int value)
-{
-    TControl::SetTop(value);
-    SetWindowPos(widget_, nullptr, Left(), Top(), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-// The window active, with the keyboard's focus on itself rather than on one of its controls.
-void TForm::SetFocus()
-{
-    SetForegroundWindow(widget_);
-    ::SetFocus(widget_);
-}
-
-bool TForm::Active() const { return GetActiveWindow() == widget_; }
+} // namespace forms::peer
 
 // ---- Menus ----
 
@@ -396,156 +244,52 @@ std::wstring MenuText(const String& caption, uint16_t shortCut)
     return text;
 }
 
-void SetItemText(HMENU menu, int position, const std::wstring& text)
-{
-    MENUITEMINFOW info{};
-    info.cbSize = sizeof(info);
-    info.fMask = MIIM_STRING;
-    info.dwTypeData = const_cast<wchar_t*>(text.c_str());
-    SetMenuItemInfoW(menu, UINT(position), TRUE, &info);
-}
 } // namespace
 
-TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner), action_(NewCommand(this)) {}
+namespace forms::peer {
 
-TMenuItem::~TMenuItem()
+HMENU NewMenuBar() { return CreateMenu(); }
+
+HMENU NewMenu() { return CreatePopupMenu(); }
+
+// A menu placed in another is destroyed with it.
+void DestroyMenu(HMENU menu, bool placed)
 {
-    Commands().erase(UINT(action_));
-    if (menu_ && !parentItem_) // a menu placed in another is destroyed with it
-        DestroyMenu(menu_);
+    if (!placed)
+        ::DestroyMenu(menu);
 }
 
-void TMenuItem::SetCaption(const String& value)
+// A free command id; a menu's WM_COMMAND carries 16 bits of it.
+uintptr_t NewCommand(TMenuItem& item)
 {
-    caption_ = value;
-    SetShortCut(shortCut_);
+    static UINT last = 99;
+    do
+        last = last >= 0x7FFF ? 100 : last + 1;
+    while (Commands().count(last));
+    Commands()[last] = &item;
+    return last;
 }
 
-void TMenuItem::SetShortCut(uint16_t value)
-{
-    shortCut_ = value;
-    if (!parentItem_)
-        return;
-    const auto& siblings = parentItem_->items_;
-    const int position = int(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
-    SetItemText(parentItem_->bar_ ? parentItem_->bar_ : parentItem_->menu_, position, MenuText(caption_, shortCut_));
-}
+void DestroyCommand(uintptr_t command) { Commands().erase(UINT(command)); }
 
-void TMenuItem::Add(TMenuItem* item)
+void AppendItem(HMENU menu, uintptr_t command, HMENU opens, const String& caption, uint16_t shortCut)
 {
-    items_.push_back(item);
-    item->parentItem_ = this;
-    HMENU container = bar_;
-    if (bar_) {
-        if (!item->menu_)
-            item->menu_ = CreatePopupMenu(); // the menu bar opens a menu for each of its items
-    } else {
-        if (!menu_) {
-            // The item opens a menu from now on.
-            menu_ = CreatePopupMenu();
-            if (parentItem_) {
-                MENUITEMINFOW info{};
-                info.cbSize = sizeof(info);
-                info.fMask = MIIM_SUBMENU;
-                info.hSubMenu = menu_;
-                const auto& siblings = parentItem_->items_;
-                const auto position = UINT(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
-                SetMenuItemInfoW(parentItem_->bar_ ? parentItem_->bar_ : parentItem_->menu_, position, TRUE, &info);
-            }
-        }
-        container = menu_;
-    }
-    const std::wstring text = MenuText(item->caption_, item->shortCut_);
-    if (item->menu_)
-        AppendMenuW(container, MF_STRING | MF_POPUP, reinterpret_cast<UINT_PTR>(item->menu_), text.c_str());
+    const std::wstring text = MenuText(caption, shortCut);
+    if (opens)
+        AppendMenuW(menu, MF_STRING | MF_POPUP, reinterpret_cast<UINT_PTR>(opens), text.c_str());
     else
-        AppendMenuW(container, MF_STRING, item->action_, text.c_str());
+        AppendMenuW(menu, MF_STRING, command, text.c_str());
 }
 
-void TMenuItem::Click()
+void ChangeItem(HMENU menu, int position, uintptr_t, HMENU opens, const String& caption, uint16_t shortCut)
 {
-    if (OnClick)
-        OnClick(this);
+    const std::wstring text = MenuText(caption, shortCut);
+    MENUITEMINFOW info{};
+    info.cbSize = sizeof(info);
+    info.fMask = MIIM_STRING | (opens ? MIIM_SUBMENU : 0);
+    info.dwTypeData = const_cast<wchar_t*>(text.c_str());
+    info.hSubMenu = opens;
+    SetMenuItemInfoW(menu, UINT(position), TRUE, &info);
 }
 
-TMainMenu::TMainMenu(TComponent* AOwner) : TComponent(AOwner), root_(nullptr), bar_(CreateMenu())
-{
-    root_.bar_ = bar_;
-}
-
-TMainMenu::~TMainMenu()
-{
-    DestroyMenu(bar_); // with every menu in it
-}
-
-// ---- TApplication ----
-
-TApplication::TApplication(int&, char**) : TComponent(nullptr) { Application = this; }
-
-TApplication::TApplication() : TComponent(nullptr) { Application = this; }
-
-TApplication::~TApplication()
-{
-    DestroyComponents();
-    if (Application == this)
-        Application = nullptr;
-}
-
-// Nothing to prepare: window classes are registered when the first window of each is made.
-void TApplication::Initialize() {}
-
-void TApplication::Run()
-{
-    if (!mainForm_ || terminated_)
-        return;
-    mainForm_->Show();
-    MSG message;
-    while (!terminated_) {
-        if (GetMessageW(&message, nullptr, 0, 0) <= 0) {
-            terminated_ = true;
-            break;
-        }
-        Deliver(message);
-    }
-}
-
-void TApplication::ProcessMessages()
-{
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (message.message == WM_QUIT) {
-            terminated_ = true;
-            return;
-        }
-        Deliver(message);
-    }
-}
-
-void TApplication::HandleMessage(uint32_t ms)
-{
-    if (!forms::TickCountReplaced())
-        MsgWaitForMultipleObjectsEx(0, nullptr, ms, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-    ProcessMessages();
-}
-
-void TApplication::Terminate()
-{
-    terminated_ = true;
-    PostQuitMessage(0);
-}
-
-void TApplication::ShowException(const std::exception& error)
-{
-    MessageBoxA(nullptr, error.what(), title_, MB_OK | MB_ICONSTOP);
-}
-
-void TApplication::Dispatch(const std::function<void()>& handler)
-{
-    try {
-        handler();
-    } catch (const std::exception& error) {
-        ShowException(error);
-    } catch (...) {
-        ShowException(Exception("Unknown error"));
-    }
-}
+} // namespace forms::peer

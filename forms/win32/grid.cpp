@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "forms/grid.h"
-
+// The grid's window: its cells drawn with GDI.
+#include "forms/peer.h"
 #include "forms/win32/win32.h"
-
 
 // Draws the cells and only the grid lines the options ask for; the grid never scrolls.
 void GridWidget::Paint(const TStringGrid& g, HDC dc, const RECT& client)
@@ -49,23 +48,9 @@ RECT GridWidget::CellRect(const TStringGrid& grid, int col, int row)
     return shown;
 }
 
-TStringGrid::TStringGrid(TComponent* AOwner) : TControl(AOwner, forms::NewControlWindow(forms::GridClass, 0))
+// A screen reader hears of the cell's new name; the cells are numbered from 1 row by row.
+void forms::peer::CellChanged(HWND grid, int col, int row)
 {
-    SetRowCount(5);
-    SetColCount(5);
-    SetWidth(320);
-    SetHeight(120);
-}
-
-void TStringGrid::Changed()
-{
-    if (widget_)
-        InvalidateRect(widget_, nullptr, FALSE);
-}
-
-void TStringGrid::CellChanged(int col, int row)
-{
-    Changed();
-    if (widget_)
-        NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, widget_, OBJID_CLIENT, row * ColCount() + col + 1);
+    const auto* control = static_cast<const TStringGrid*>(ControlOf(grid));
+    NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, grid, OBJID_CLIENT, row * control->ColCount() + col + 1);
 }

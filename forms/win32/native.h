@@ -10,8 +10,7 @@ struct HMENU__;
 
 namespace forms::native {
 using Control = HWND__*;
-using Menu = HMENU__*;
-using MenuBar = HMENU__*;
+using Menu = HMENU__*;         // a menu bar, or a menu an item opens
 using MenuItem = uintptr_t;   // the item's command id
 using Timer = uintptr_t;      // SetTimer's id, 0 while stopped
 using Application = void*;    // unused: the process is the application

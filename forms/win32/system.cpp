@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
+// Message boxes, the tick count, and text between UTF-8 and UTF-16, composed, by the system.
 #include "forms/win32/win32.h"
 
 #include "forms/codepage.h"
-#include "forms/services.h"
+#include "forms/peer.h"
 
 namespace {
 thread_local HHOOK boxHook; // while this thread's box is being opened
@@ -27,7 +28,7 @@ LRESULT CALLBACK NameButtons(int code, WPARAM wParam, LPARAM lParam)
 }
 } // namespace
 
-int forms::ShowMessageBox(const String& text, const String& caption, unsigned flags)
+int forms::peer::ShowMessageBox(const String& text, const String& caption, unsigned flags)
 {
     boxHook = SetWindowsHookExW(WH_CBT, NameButtons, nullptr, GetCurrentThreadId());
     // No owner and task-modal: every window of the program is disabled while the box is open.
@@ -45,7 +46,7 @@ int forms::ShowMessageBox(const String& text, const String& caption, unsigned fl
     return answer;
 }
 
-uint32_t forms::SystemTickCount() { return uint32_t(GetTickCount64()); }
+uint32_t forms::peer::TickCount() { return uint32_t(GetTickCount64()); }
 
 std::wstring forms::Wide(const String& text)
 {
@@ -71,7 +72,7 @@ String forms::Narrow(const wchar_t* text, int length)
     return narrow;
 }
 
-std::u32string forms::Composed(const std::u32string& text)
+std::u32string forms::peer::Composed(const std::u32string& text)
 {
     const std::wstring wide = Wide(ToUtf8(text));
     if (wide.empty())

@@ -47,12 +47,6 @@ String TextOf(HWND window)
     return Narrow(text.c_str(), int(text.size()));
 }
 
-bool IsGraphic(HWND window)
-{
-    wchar_t name[32];
-    return GetClassNameW(window, name, 32) && wcscmp(name, GraphicClass) == 0;
-}
-
 HWND Root(const TControl* control) { return GetAncestor(control->Handle(), GA_ROOT); }
 
 // A window's rectangle in the client area of its top-level window.

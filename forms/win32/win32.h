@@ -58,9 +58,14 @@ extern const wchar_t* const GraphicClass; // images, bevels, labels: drawn with 
 extern const wchar_t* const GridClass;    // the grid: opaque
 HWND ParkingWindow();
 TControl* ControlOf(HWND window); // the layer's control of a window, or null
+void SetControl(HWND window, TControl& control); // what ControlOf gives
+bool IsGraphic(HWND window); // an image's, a bevel's or a label's, drawn with what lies below
+bool IsForm(HWND window);    // a window of ours (forms.cpp)
+TMenuItem* CommandItem(UINT id); // the item a menu command chooses, or null (forms.cpp)
 void DrawPicture(HDC dc, const TPicture& picture, const RECT& target, bool transparent);
 void DrawMetafile(HDC dc, const Metafile& metafile, const RECT& target); // mapped onto target, clipped to it
 HICON PictureIcon(const TPicture& picture, int width, int height); // see-through; the caller destroys it
+HBITMAP GlyphShape(const TPicture& glyph); // its dark opaque pixels black, the rest white; the caller deletes it
 // What a window gets from its controls: a button's notification, an owner-drawn button to
 // draw, an edit box's colours.
 void ControlCommand(HWND control, unsigned code);

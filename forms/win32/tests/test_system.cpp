@@ -4,7 +4,7 @@
 
 #include "forms/win32/win32.h" // first: before doctest, which includes windows.h itself
 #include "forms/codepage.h"
-#include "forms/services.h"
+#include "forms/peer.h"
 
 #define DOCTEST_CONFIG_IMPLEMENT_WITH_MAIN
 #include <doctest.h>
@@ -29,9 +29,9 @@ TEST_CASE("the tick count is the system's, unless a test gives its own")
 {
     seams::SetTickSource([] { return 0xFFFFFFF0u; });
     CHECK(GetTickCount() == 0xFFFFFFF0u);
-    CHECK(forms::TickCountReplaced());
+    CHECK(seams::TickCountReplaced());
     seams::SetTickSource(nullptr);
-    CHECK_FALSE(forms::TickCountReplaced());
+    CHECK_FALSE(seams::TickCountReplaced());
     const uint32_t before = uint32_t(GetTickCount64());
     const uint32_t ticks = GetTickCount();
     const uint32_t after = uint32_t(GetTickCount64());
@@ -197,11 +197,11 @@ TEST_CASE("UTF-8 and UTF-16")
 
 TEST_CASE("composition by the system's tables")
 {
-    CHECK(forms::Composed(U"Е\u0308жик") == U"Ёжик");
-    CHECK(forms::Composed(U"и\u0306") == U"й");
-    CHECK(forms::Composed(U"\u212B") == U"\u00C5"); // a singleton: ANGSTROM SIGN is A with a ring
-    CHECK(forms::Composed(U"") == U"");
-    CHECK(forms::Composed(U"уже так") == U"уже так");
+    CHECK(forms::peer::Composed(U"Е\u0308жик") == U"Ёжик");
+    CHECK(forms::peer::Composed(U"и\u0306") == U"й");
+    CHECK(forms::peer::Composed(U"\u212B") == U"\u00C5"); // a singleton: ANGSTROM SIGN is A with a ring
+    CHECK(forms::peer::Composed(U"") == U"");
+    CHECK(forms::peer::Composed(U"уже так") == U"уже так");
     // Through the code page: the combining mark joins its letter in the one byte of "Ё".
     CHECK(AnsiFromUtf8("Е\u0308жик") == "\xA8\xE6\xE8\xEA");
 }

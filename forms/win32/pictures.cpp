@@ -1,0 +1,232 @@
+// SPDX-License-Identifier: MIT
+// Pictures decoded by the system's own codecs (WIC) from the program's resources, drawn with
+// GDI.
+#include "forms/peer.h"
+#include "forms/win32/win32.h"
+
+#include <wincodec.h>
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// A COM pointer released when it goes.
+template <class T> struct Com {
+    T* p = nullptr;
+    Com() = default;
+    Com(const Com&) = delete;
+    Com& operator=(const Com&) = delete;
+    ~Com()
+    {
+        if (p)
+            p->Release();
+    }
+    T* operator->() const { return p; }
+};
+
+void InitializeCom()
+{
+    static const HRESULT result = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    (void)result; // a thread that already has another apartment works as well
+}
+
+IWICImagingFactory* Wic()
+{
+    static IWICImagingFactory* factory = [] {
+        InitializeCom();
+        IWICImagingFactory* f = nullptr;
+        CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                         reinterpret_cast<void**>(&f));
+        return f;
+    }();
+    return factory;
+}
+
+// A 32-bit top-down DIB section with premultiplied alpha.
+struct Bitmap {
+    HBITMAP handle = nullptr;
+    uint32_t* pixels = nullptr;
+    int width = 0, height = 0;
+
+    Bitmap() = default;
+    Bitmap(int w, int h) : width(w), height(h)
+    {
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        void* bits = nullptr;
+        handle = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        if (!handle)
+            throw Exception("Out of memory for a picture");
+        pixels = static_cast<uint32_t*>(bits);
+    }
+    Bitmap(Bitmap&& other) noexcept { *this = std::move(other); }
+    Bitmap& operator=(Bitmap&& other) noexcept
+    {
+        std::swap(handle, other.handle);
+        std::swap(pixels, other.pixels);
+        std::swap(width, other.width);
+        std::swap(height, other.height);
+        return *this;
+    }
+    ~Bitmap()
+    {
+        if (handle)
+            DeleteObject(handle);
+    }
+    size_t count() const { return size_t(width) * size_t(height); }
+};
+
+
+Bitmap CopyPixels(IWICBitmapSource* source, const GUID& format, const String& name)
+{
+    UINT w = 0, h = 0;
+    Com<IWICFormatConverter> converter;
+    if (FAILED(source->GetSize(&w, &h)) || w == 0 || h == 0 || w > 16384 || h > 16384
+        || FAILED(Wic()->CreateFormatConverter(&converter.p))
+        || FAILED(converter->Initialize(source, format, WICBitmapDitherTypeNone, nullptr, 0, WICBitmapPaletteTypeCustom)))
+        throw Exception("Invalid picture " + name);
+    Bitmap bitmap{int(w), int(h)};
+    if (FAILED(converter->CopyPixels(nullptr, w * 4, UINT(bitmap.count() * 4), reinterpret_cast<BYTE*>(bitmap.pixels))))
+        throw Exception("Invalid picture " + name);
+    return bitmap;
+}
+
+} // namespace
+
+// A decoded bitmap, JPEG or PNG. A bitmap's colour at its bottom-left corner is see-through.
+struct forms::peer::Raster {
+    Bitmap image;
+    Bitmap keyed;         // a bitmap (BMP) with its key colour see-through
+    bool alpha = false;   // the image itself has see-through pixels (a PNG)
+};
+
+namespace {
+forms::peer::Raster DecodeRaster(const BYTE* bytes, DWORD size, const String& name)
+{
+    Com<IWICStream> stream;
+    Com<IWICBitmapDecoder> decoder;
+    Com<IWICBitmapFrameDecode> frame;
+    if (!Wic() || FAILED(Wic()->CreateStream(&stream.p)) || FAILED(stream->InitializeFromMemory(const_cast<BYTE*>(bytes), size))
+        || FAILED(Wic()->CreateDecoderFromStream(stream.p, nullptr, WICDecodeMetadataCacheOnLoad, &decoder.p))
+        || FAILED(decoder->GetFrame(0, &frame.p)))
+        throw Exception("Invalid picture " + name);
+    forms::peer::Raster raster;
+    raster.image = CopyPixels(frame.p, GUID_WICPixelFormat32bppPBGRA, name);
+    const uint32_t* pixels = raster.image.pixels;
+    raster.alpha = std::any_of(pixels, pixels + raster.image.count(), [](uint32_t p) { return p >> 24 != 0xFF; });
+    if (size >= 2 && bytes[0] == 'B' && bytes[1] == 'M') {
+        raster.keyed = Bitmap(raster.image.width, raster.image.height);
+        const uint32_t key = pixels[size_t(raster.image.height - 1) * size_t(raster.image.width)];
+        std::transform(pixels, pixels + raster.image.count(), raster.keyed.pixels,
+                       [key](uint32_t p) { return p == key ? 0u : p; });
+    }
+    return raster;
+}
+
+} // namespace
+
+namespace forms::peer {
+
+// Embedded as RCDATA named by the file's name.
+std::string EmbeddedBytes(const String& name)
+{
+    HRSRC found = FindResourceW(nullptr, Wide(name).c_str(), MAKEINTRESOURCEW(10)); // RT_RCDATA
+    HGLOBAL loaded = found ? LoadResource(nullptr, found) : nullptr;
+    const auto* bytes = loaded ? static_cast<const char*>(LockResource(loaded)) : nullptr;
+    return bytes ? std::string(bytes, SizeofResource(nullptr, found)) : std::string();
+}
+
+std::shared_ptr<const Raster> Decode(const String& name, const std::string& bytes)
+{
+    return std::make_shared<const Raster>(
+        DecodeRaster(reinterpret_cast<const BYTE*>(bytes.data()), DWORD(bytes.size()), name));
+}
+
+Size RasterSize(const Raster& raster) { return {raster.image.width, raster.image.height}; }
+
+} // namespace forms::peer
+
+namespace forms {
+
+void DrawPicture(HDC dc, const TPicture& picture, const RECT& target, bool transparent)
+{
+    const TPicture::Data* data = picture.data();
+    if (!data)
+        return;
+    if (!data->metafile.isEmpty()) {
+        DrawMetafile(dc, data->metafile, target);
+        return;
+    }
+    if (!data->raster)
+        return;
+    const peer::Raster& raster = *data->raster;
+    const bool keyed = transparent && raster.keyed.handle;
+    const Bitmap& bitmap = keyed ? raster.keyed : raster.image;
+    if (!bitmap.handle)
+        return;
+    const int w = int(target.right - target.left), h = int(target.bottom - target.top);
+    HDC source = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(source, bitmap.handle);
+    if (keyed || raster.alpha) {
+        const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+        GdiAlphaBlend(dc, target.left, target.top, w, h, source, 0, 0, bitmap.width, bitmap.height, blend);
+    } else if (w == bitmap.width && h == bitmap.height) {
+        BitBlt(dc, target.left, target.top, w, h, source, 0, 0, SRCCOPY); // one pixel for one is a copy
+    } else {
+        SetStretchBltMode(dc, HALFTONE);
+        SetBrushOrgEx(dc, 0, 0, nullptr);
+        StretchBlt(dc, target.left, target.top, w, h, source, 0, 0, bitmap.width, bitmap.height, SRCCOPY);
+    }
+    SelectObject(source, old);
+    DeleteDC(source);
+}
+
+HICON PictureIcon(const TPicture& picture, int width, int height)
+{
+    const TPicture::Data* data = picture.data();
+    if (!data || !data->raster || !Wic())
+        return nullptr;
+    const Bitmap& from = data->raster->keyed.handle ? data->raster->keyed : data->raster->image;
+    // Scaled with the system's filter; an icon's colours are not premultiplied.
+    Com<IWICBitmap> source;
+    Com<IWICBitmapScaler> scaler;
+    if (FAILED(Wic()->CreateBitmapFromMemory(UINT(from.width), UINT(from.height), GUID_WICPixelFormat32bppPBGRA,
+                                             UINT(from.width * 4), UINT(from.count() * 4),
+                                             reinterpret_cast<BYTE*>(from.pixels), &source.p))
+        || FAILED(Wic()->CreateBitmapScaler(&scaler.p))
+        || FAILED(scaler->Initialize(source.p, UINT(width), UINT(height), WICBitmapInterpolationModeFant)))
+        return nullptr;
+    const Bitmap colour = CopyPixels(scaler.p, GUID_WICPixelFormat32bppBGRA, "icon");
+    const std::vector<BYTE> maskBits(size_t((width + 15) / 16 * 2) * size_t(height), 0);
+    HBITMAP mask = CreateBitmap(width, height, 1, 1, maskBits.data());
+    ICONINFO info{TRUE, 0, 0, mask, colour.handle};
+    HICON icon = CreateIconIndirect(&info);
+    DeleteObject(mask);
+    return icon;
+}
+
+} // namespace forms
+
+namespace forms {
+// A glyph's dark opaque pixels as the black of a monochrome bitmap, the rest white.
+HBITMAP GlyphShape(const TPicture& glyph)
+{
+    const TPicture::Data* data = glyph.data();
+    if (!data || !data->raster)
+        return nullptr;
+    const Bitmap& from = data->raster->keyed.handle ? data->raster->keyed : data->raster->image;
+    const size_t stride = size_t((from.width + 15) / 16 * 2);
+    std::vector<BYTE> bits(stride * size_t(from.height), 0xFF);
+    for (int y = 0; y < from.height; ++y)
+        for (int x = 0; x < from.width; ++x) {
+            const uint32_t p = from.pixels[size_t(y) * size_t(from.width) + size_t(x)];
+            const unsigned a = p >> 24, grey = ((p >> 16 & 0xFF) * 30 + (p >> 8 & 0xFF) * 59 + (p & 0xFF) * 11) / 100;
+            if (a >= 128 && grey * 255 < 128 * a) // premultiplied: the colour is grey / a
+                bits[size_t(y) * stride + size_t(x / 8)] &= BYTE(~(0x80 >> (x % 8)));
+        }
+    return CreateBitmap(from.width, from.height, 1, 1, bits.data());
+}
+} // namespace forms
