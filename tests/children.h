@@ -3,15 +3,11 @@
 // Child processes for tests of the records file on Linux: a body run in a forked child,
 // as "nobody" when asked, and another process holding the file open. POSIX only.
 
+#include "forms/qt/child.h"
 #include "records/recordfile.h"
 
 #include <functional>
-#include <csignal>
 #include <grp.h>
-#include <poll.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 // Starts body in a forked child, which exits with body's result. The child runs as "nobody"
 // when asked and we are root, since root ignores permissions.
@@ -31,22 +27,6 @@ inline pid_t StartChild(std::function<int()> body, bool asNobody = false)
     return pid;
 }
 
-// The child's exit status; -1 if it was killed, or did not end within the limit and was.
-inline int WaitChild(pid_t pid, int limitMs = 60000)
-{
-    if (pid < 0)
-        return -1;
-    const int pidfd = int(syscall(SYS_pidfd_open, pid, 0));
-    pollfd ended = {pidfd, POLLIN, 0};
-    if (pidfd < 0 || poll(&ended, 1, limitMs) != 1)
-        kill(pid, SIGKILL);
-    if (pidfd >= 0)
-        close(pidfd);
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
-}
 
 inline int InChild(std::function<int()> body, bool asNobody = false)
 {

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The records file's bytes, a fresh working folder for each test, and the errors raised.
+// The records file's bytes and its journal's, for the tests of the records file.
 
 #include "records/recordfile.h"
+#include "scratch.h"
 
 #include <doctest.h>
 #include <zlib.h>
@@ -81,18 +82,6 @@ inline std::string Hex(const std::string& bytes)
     return out.str();
 }
 
-// The message of the E raised by f, or a note that none was.
-template <typename E, typename F>
-String Raised(F f)
-{
-    try {
-        f();
-    } catch (const E& e) {
-        return e.Message();
-    }
-    return "(nothing raised)";
-}
-
 inline std::string Table(const std::vector<std::pair<String, int32_t>>& entries)
 {
     std::string bytes;
@@ -120,34 +109,3 @@ inline std::vector<String> FilesHere()
     std::sort(names.begin(), names.end());
     return names;
 }
-
-// A fresh, empty working folder for one test, so "vurma.rek" is found where the program
-// looks for it; the old one comes back afterwards.
-class ScratchDirectory {
-public:
-    ScratchDirectory() : home_(std::filesystem::current_path())
-    {
-        std::random_device random;
-        do
-            dir_ = std::filesystem::temp_directory_path() / ("perekaten-test-" + std::to_string(random()));
-        while (!std::filesystem::create_directory(dir_));
-        std::filesystem::current_path(dir_);
-    }
-    ~ScratchDirectory()
-    {
-        std::error_code ignored;
-        std::filesystem::current_path(home_, ignored);
-        // A test may have made the folder or a file read-only, which Windows does not delete.
-        std::filesystem::permissions(dir_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
-                                     ignored);
-        for (const auto& entry : std::filesystem::directory_iterator(dir_, ignored))
-            std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_write,
-                                         std::filesystem::perm_options::add, ignored);
-        std::filesystem::remove_all(dir_, ignored);
-    }
-    ScratchDirectory(const ScratchDirectory&) = delete;
-    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-
-private:
-    std::filesystem::path home_, dir_;
-};

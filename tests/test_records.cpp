@@ -419,31 +419,38 @@ TEST_CASE_FIXTURE(ScratchDirectory, "file exists")
     CHECK(FileExists(RecordsFileName));
 }
 
-TEST_CASE_FIXTURE(ScratchDirectory, "open failures")
+// The name in the message is the one given, in the program's alphabet as in any other.
+TEST_CASE_FIXTURE(ScratchDirectory, "an open that fails names the file as given and creates nothing")
 {
+    const String name = "рекорды.rek";
+    const String open = "Cannot open file " + name, create = "Cannot create file " + name;
     struct Case {
         const char* name;
-        bool folder;
+        bool folder; // a folder of that name instead of no file
         uint16_t mode;
         String message;
     };
     const Case cases[] = {
-        {"missing, read", false, fmOpenRead, CannotOpen},
-        {"missing, write", false, fmOpenWrite, CannotOpen},
-        {"missing, read-write exclusive", false, fmOpenReadWrite | fmShareExclusive, CannotOpen},
-        {"folder, read", true, fmOpenRead, CannotOpen},
-        {"folder, read exclusive", true, fmOpenRead | fmShareExclusive, CannotOpen},
-        {"folder, create", true, fmCreate, CannotCreate},
+        {"missing, read", false, fmOpenRead, open},
+        {"missing, write", false, fmOpenWrite, open},
+        {"missing, read-write exclusive", false, fmOpenReadWrite | fmShareExclusive, open},
+        {"folder, read", true, fmOpenRead, open},
+        {"folder, read exclusive", true, fmOpenRead | fmShareExclusive, open},
+        {"folder, create", true, fmCreate, create},
     };
     for (const Case& c : cases)
         SUBCASE(c.name)
         {
             if (c.folder)
-                REQUIRE(fs::create_directory(RecordsFileName));
-            const auto open = [&] { TFileStream file(RecordsFileName, c.mode); };
-            CHECK((c.mode == fmCreate ? Raised<EFCreateError>(open) : Raised<EFOpenError>(open)) == c.message);
-            CHECK(fs::exists(RecordsFileName) == c.folder); // nothing was created
+                REQUIRE(fs::create_directory(PathOf(name)));
+            const auto opened = [&] { TFileStream file(name, c.mode); };
+            CHECK((c.mode == fmCreate ? Raised<EFCreateError>(opened) : Raised<EFOpenError>(opened)) == c.message);
+            CHECK(fs::exists(PathOf(name)) == c.folder); // nothing was created
         }
+    SUBCASE("create in a folder that is not there")
+    {
+        CHECK(Raised<EFCreateError>([] { TFileStream file("нет/файл", fmCreate); }) == "Cannot create file нет/файл");
+    }
 }
 
 TEST_CASE_FIXTURE(ScratchDirectory, "create makes an empty file")

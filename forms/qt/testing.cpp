@@ -4,6 +4,7 @@
 
 #include "forms/testing.h"
 
+#include "forms/qt/child.h"
 #include "forms/qt/qt.h"
 
 #include <QAbstractButton>
@@ -312,22 +313,7 @@ Copy::~Copy()
         close(process_->channel);
 }
 
-int Copy::Wait(int limitMs)
-{
-    const pid_t pid = std::exchange(process_->pid, -1);
-    if (pid < 0)
-        return -1;
-    const int pidfd = int(syscall(SYS_pidfd_open, pid, 0));
-    pollfd ended = {pidfd, POLLIN, 0};
-    if (pidfd < 0 || poll(&ended, 1, limitMs) != 1)
-        kill(pid, SIGKILL);
-    if (pidfd >= 0)
-        close(pidfd);
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
-}
+int Copy::Wait(int limitMs) { return WaitChild(std::exchange(process_->pid, -1), limitMs); }
 
 // A copy that has ended takes nothing, and raises no signal here.
 void Copy::Send(char c) { (void)!send(process_->channel, &c, 1, MSG_NOSIGNAL); }

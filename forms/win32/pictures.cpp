@@ -13,19 +13,7 @@
 
 namespace {
 
-// A COM pointer released when it goes.
-template <class T> struct Com {
-    T* p = nullptr;
-    Com() = default;
-    Com(const Com&) = delete;
-    Com& operator=(const Com&) = delete;
-    ~Com()
-    {
-        if (p)
-            p->Release();
-    }
-    T* operator->() const { return p; }
-};
+using forms::Com;
 
 void InitializeCom()
 {

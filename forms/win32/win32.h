@@ -31,9 +31,24 @@
 #include "forms/forms.h"
 #include "forms/grid.h"
 
+#include <functional>
 #include <string>
 
 namespace forms {
+// A COM pointer released when it goes.
+template <class T> struct Com {
+    T* p = nullptr;
+    Com() = default;
+    Com(const Com&) = delete;
+    Com& operator=(const Com&) = delete;
+    ~Com()
+    {
+        if (p)
+            p->Release();
+    }
+    T* operator->() const { return p; }
+};
+
 std::wstring Wide(const String& text);               // UTF-8 to UTF-16
 String Narrow(const wchar_t* text, int length = -1); // UTF-16 to UTF-8; -1: up to the NUL
 }
@@ -66,11 +81,19 @@ void DrawPicture(HDC dc, const TPicture& picture, const RECT& target, bool trans
 void DrawMetafile(HDC dc, const Metafile& metafile, const RECT& target); // mapped onto target, clipped to it
 HICON PictureIcon(const TPicture& picture, int width, int height); // see-through; the caller destroys it
 HBITMAP GlyphShape(const TPicture& glyph); // its dark opaque pixels black, the rest white; the caller deletes it
+RECT RectInParent(HWND window); // the window's rectangle in its parent's client area
 // What a window gets from its controls: a button's notification, an owner-drawn button to
 // draw, an edit box's colours.
 void ControlCommand(HWND control, unsigned code);
-void DrawButton(const DRAWITEMSTRUCT& item);
+void DrawButton(const DRAWITEMSTRUCT& item); // (drawing.cpp)
 HBRUSH EditColours(HWND edit, HDC dc);
+// The drawing of the controls (drawing.cpp).
+void LabelText(const TLabel& label, HDC dc, RECT& r, UINT format); // drawn, or with DT_CALCRECT measured
+// The scene in area of a window of images, bevels and labels: the window's colour, then each of
+// them there, earliest first; dc's origin is the window's top-left corner.
+void PaintScene(HWND window, HDC dc, const RECT& area);
+// A WM_PAINT answered: paint draws the part to update off screen, which then goes on the screen.
+void PaintBuffered(HWND window, const std::function<void(HDC dc, const RECT& area)>& paint);
 // A control's answer to WM_GETOBJECT: what a screen reader reads of it, with the name and
 // description it was given and, for the grid, its cells; 0 where the system's own will do.
 LRESULT AccessibleObject(HWND window, WPARAM wParam, LPARAM lParam);

@@ -20,18 +20,9 @@
 namespace {
 
 // An object a client holds, released when it goes.
-struct Object {
-    IAccessible* p = nullptr;
+struct Object : forms::Com<IAccessible> {
     VARIANT child{}; // the element of it an event named
     Object() { VariantInit(&child); }
-    Object(const Object&) = delete;
-    Object& operator=(const Object&) = delete;
-    ~Object()
-    {
-        if (p)
-            p->Release();
-    }
-    IAccessible* operator->() const { return p; }
 };
 
 // The object of a window, as a screen reader asks its window for it.

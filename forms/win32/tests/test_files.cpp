@@ -4,6 +4,7 @@
 // for another copy of itself (see Holder).
 
 #include "forms/win32/win32.h" // first: before doctest, which includes windows.h itself
+#include "scratch.h"
 
 #define DOCTEST_CONFIG_IMPLEMENT
 #include <doctest.h>
@@ -20,53 +21,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const String Records = "vurma.rek";
-
-// A fresh, empty working folder for one test; the old one comes back afterwards.
-class ScratchFolder {
-public:
-    ScratchFolder()
-    {
-        static int count = 0;
-        path_ = fs::temp_directory_path() / ("win32-files-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++count));
-        fs::create_directory(path_);
-        fs::current_path(path_);
-    }
-    ~ScratchFolder()
-    {
-        fs::current_path(home_);
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-
-private:
-    fs::path home_ = fs::current_path();
-    fs::path path_;
-};
-
-fs::path PathOf(const String& name) { return fs::path(forms::Wide(name)); }
-
-void WriteBytes(const String& name, const std::string& bytes)
-{
-    std::ofstream(PathOf(name), std::ios::binary) << bytes;
-}
-
-std::string ReadBytes(const String& name)
-{
-    std::ifstream file(PathOf(name), std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-// The message of the E raised by f, or a note that none was.
-template <typename E, typename F>
-String Raised(F f)
-{
-    try {
-        f();
-    } catch (const E& e) {
-        return e.Message();
-    }
-    return "(nothing raised)";
-}
 
 // This program started again to hold a file open in the given mode until released.
 class Holder {
@@ -198,7 +152,7 @@ TEST_CASE("an exclusive open keeps out every other open of the file, from anothe
     };
     for (const Row& row : rows) {
         INFO(String(row.name));
-        ScratchFolder folder;
+        ScratchDirectory folder;
         WriteBytes(Records, "records");
         const bool create = row.wanted == creator;
         const auto wanted = [&] { TFileStream file(Records, row.wanted); };
@@ -220,47 +174,16 @@ TEST_CASE("an exclusive open keeps out every other open of the file, from anothe
 
 TEST_CASE("a second exclusive open in the same process is refused")
 {
-    ScratchFolder folder;
+    ScratchDirectory folder;
     WriteBytes(Records, "records");
     TFileStream mine(Records, fmOpenReadWrite | fmShareExclusive);
     CHECK(Raised<EFOpenError>([] { TFileStream file(Records, fmOpenRead | fmShareExclusive); }) == "Cannot open file vurma.rek");
     CHECK(Raised<EFCreateError>([] { TFileStream file(Records, fmCreate | fmShareExclusive); }) == "Cannot create file vurma.rek");
 }
 
-TEST_CASE("an open that fails names the file as given and creates nothing")
-{
-    const String name = "рекорды.rek";
-    const String open = "Cannot open file " + name;
-    struct Row {
-        const char* name;
-        bool folder; // a folder of that name instead of no file
-        uint16_t mode;
-        String message;
-    };
-    const Row rows[] = {
-        {"missing, read", false, fmOpenRead, open},
-        {"missing, write", false, fmOpenWrite, open},
-        {"missing, read-write exclusive", false, fmOpenReadWrite | fmShareExclusive, open},
-        {"folder, read", true, fmOpenRead, open},
-        {"folder, read exclusive", true, fmOpenRead | fmShareExclusive, open},
-        {"folder, create", true, fmCreate, "Cannot create file " + name},
-    };
-    for (const Row& row : rows) {
-        INFO(String(row.name));
-        ScratchFolder folder;
-        if (row.folder)
-            fs::create_directory(PathOf(name));
-        const auto opened = [&] { TFileStream file(name, row.mode); };
-        CHECK((row.mode == fmCreate ? Raised<EFCreateError>(opened) : Raised<EFOpenError>(opened)) == row.message);
-        CHECK(fs::exists(PathOf(name)) == row.folder);
-    }
-    ScratchFolder folder;
-    CHECK(Raised<EFCreateError>([] { TFileStream file("нет/файл", fmCreate); }) == "Cannot create file нет/файл");
-}
-
 TEST_CASE("create makes the file under its Unicode name, or empties the one there")
 {
-    ScratchFolder folder;
+    ScratchDirectory folder;
     const String name = "Ёжик.rek";
     { TFileStream file(name, fmCreate | fmShareExclusive); }
     CHECK(GetFileAttributesW(L"Ёжик.rek") != INVALID_FILE_ATTRIBUTES);
@@ -276,7 +199,7 @@ TEST_CASE("create makes the file under its Unicode name, or empties the one ther
 
 TEST_CASE("read, write and seek")
 {
-    ScratchFolder folder;
+    ScratchDirectory folder;
     {
         TFileStream file(Records, fmCreate);
         CHECK(file.Write("abcde", 5) == 5);
@@ -305,7 +228,7 @@ TEST_CASE("read, write and seek")
 
 TEST_CASE("SetSize cuts or extends the file and leaves the position alone")
 {
-    ScratchFolder folder;
+    ScratchDirectory folder;
     TFileStream file(Records, fmCreate);
     file.WriteBuffer("abcdef", 6);
     file.Seek(2, soFromBeginning);
@@ -326,7 +249,7 @@ TEST_CASE("SetSize cuts or extends the file and leaves the position alone")
 
 TEST_CASE("Rename gives the open file a free name, and never replaces a file or a folder")
 {
-    ScratchFolder folder;
+    ScratchDirectory folder;
     WriteBytes(Records, "old");
     fs::create_directory("folder");
     {
@@ -358,7 +281,7 @@ TEST_CASE("Rename gives the open file a free name, and never replaces a file or 
 
 TEST_CASE("FileExists is true for a regular file only; DeleteFile removes one")
 {
-    ScratchFolder folder;
+    ScratchDirectory folder;
     fs::create_directory("folder");
     WriteBytes("file", "x");
     CHECK(FileExists("file"));
@@ -381,7 +304,7 @@ TEST_CASE("FileExists is true for a regular file only; DeleteFile removes one")
 
 TEST_CASE("the step hook hears of every step, and a false answer fails a write, a flush or a truncation")
 {
-    ScratchFolder folder;
+    ScratchDirectory folder;
     SUBCASE("every step in turn")
     {
         StepLog log;
