@@ -206,7 +206,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     static int argc = 1;
     static char name[] = "fuzz-records";
     static char* argv[] = {name, nullptr};
-    static TApplication application(argc, argv);
+    // Kept to the end of the process: destroyed among the exit handlers, its windows would go
+    // after Qt's per-thread data, which a window's menu bar needs as it leaves the window.
+    static TApplication& application = *new TApplication(argc, argv);
     application.Initialize();
     application.SetTitle("Перекатень");
     seams::SetMessageBoxHandler([](const String& text, const String&, unsigned) {

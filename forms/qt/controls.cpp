@@ -104,37 +104,41 @@ namespace {
 
 // ---- The widgets ----
 
+// The widgets are made while their control is: they keep it as a TControl, drawn and clicked
+// only once it is whole.
 class ImageWidget : public QWidget {
 public:
-    explicit ImageWidget(TImage& image) : image_(image) {}
+    explicit ImageWidget(TControl& image) : image_(image) {}
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        const TPicture& picture = *image_.Picture();
-        const QRect target = image_.Stretch() ? rect() : QRect(0, 0, picture.Width(), picture.Height());
-        forms::DrawPicture(painter, picture, target, image_.Transparent());
+        auto& image = static_cast<TImage&>(image_);
+        const TPicture& picture = *image.Picture();
+        const QRect target = image.Stretch() ? rect() : QRect(0, 0, picture.Width(), picture.Height());
+        forms::DrawPicture(painter, picture, target, image.Transparent());
     }
 
 private:
-    TImage& image_;
+    TControl& image_;
 };
 
 class BevelWidget : public QWidget {
 public:
-    explicit BevelWidget(TBevel& bevel) : bevel_(bevel) { setAttribute(Qt::WA_TransparentForMouseEvents); }
+    explicit BevelWidget(TControl& bevel) : bevel_(bevel) { setAttribute(Qt::WA_TransparentForMouseEvents); }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
+        const auto& bevel = static_cast<const TBevel&>(bevel_);
         QColor dark = palette().color(QPalette::Dark);
         QColor light = palette().color(QPalette::Light);
-        if (bevel_.Style() == bsRaised)
+        if (bevel.Style() == bsRaised)
             std::swap(dark, light);
         const int w = width(), h = height();
-        if (bevel_.Shape() == bsFrame) {
+        if (bevel.Shape() == bsFrame) {
             // A sunken outline: a light rectangle with a dark one drawn one pixel up and left.
             painter.setPen(light);
             painter.drawRect(1, 1, w - 2, h - 2);
@@ -151,7 +155,7 @@ protected:
     }
 
 private:
-    TBevel& bevel_;
+    TControl& bevel_;
 };
 
 QLabel* NewLabel()
@@ -168,11 +172,13 @@ QLabel* NewLabel()
 // drawn over it.
 class ButtonWidget : public QPushButton {
 public:
-    explicit ButtonWidget(TButton& button)
+    explicit ButtonWidget(TControl& button)
     {
         setAutoDefault(false);
         setDefault(false);
-        QObject::connect(this, &QPushButton::clicked, [&button] { Application->Dispatch([&button] { button.Click(); }); });
+        QObject::connect(this, &QPushButton::clicked, [&button] {
+            Application->Dispatch([&button] { static_cast<TButton&>(button).Click(); });
+        });
     }
 
 protected:
@@ -248,12 +254,12 @@ QWidget* NewControl(TControl& control, Kind kind)
 {
     QWidget* widget = nullptr;
     switch (kind) {
-    case Kind::Image: widget = new ImageWidget(static_cast<TImage&>(control)); break;
-    case Kind::Bevel: widget = new BevelWidget(static_cast<TBevel&>(control)); break;
+    case Kind::Image: widget = new ImageWidget(control); break;
+    case Kind::Bevel: widget = new BevelWidget(control); break;
     case Kind::Label: widget = NewLabel(); break;
-    case Kind::Button: widget = new ButtonWidget(static_cast<TButton&>(control)); break;
+    case Kind::Button: widget = new ButtonWidget(control); break;
     case Kind::Edit: widget = NewEdit(); break;
-    case Kind::Grid: widget = NewGrid(static_cast<TStringGrid&>(control)); break;
+    case Kind::Grid: widget = NewGrid(control); break;
     }
     widget->hide(); // shown once it has a parent
     return widget;

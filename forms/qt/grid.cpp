@@ -13,21 +13,21 @@
 // Draws the cells and only the grid lines the options ask for; the grid never scrolls.
 class GridWidget : public QWidget {
 public:
-    explicit GridWidget(TStringGrid* grid);
+    explicit GridWidget(TControl& grid); // kept as a TControl while it is made
 
-    const TStringGrid& Grid() const { return *grid_; }
+    const TStringGrid& Grid() const { return static_cast<const TStringGrid&>(grid_); }
 
     // What the widget shows of the cell: a column wider than the grid has room for is cut off.
     QRect CellRect(int col, int row) const
     {
-        const TStringGrid::Cell c = grid_->CellAt(col, row);
+        const TStringGrid::Cell c = Grid().CellAt(col, row);
         return QRect(c.x, c.y, c.width, c.height).intersected(rect());
     }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        const TStringGrid& g = *grid_;
+        const TStringGrid& g = Grid();
         QPainter painter(this);
         const QPalette pal = palette();
         painter.fillRect(rect(), pal.color(QPalette::Base));
@@ -50,7 +50,7 @@ protected:
     }
 
 private:
-    TStringGrid* grid_;
+    TControl& grid_;
 };
 
 // ---- What a screen reader reads of the grid ----
@@ -270,14 +270,14 @@ QAccessibleInterface* GridAccessibleFactory(const QString&, QObject* object)
 
 } // namespace
 
-GridWidget::GridWidget(TStringGrid* grid) : grid_(grid)
+GridWidget::GridWidget(TControl& grid) : grid_(grid)
 {
     static const bool readable = (QAccessible::installFactory(GridAccessibleFactory), true);
     (void)readable;
 }
 
 namespace forms {
-QWidget* NewGrid(TStringGrid& grid) { return new GridWidget(&grid); }
+QWidget* NewGrid(TControl& grid) { return new GridWidget(grid); }
 }
 
 // A cell a screen reader has read before may be kept by it: it hears of the new text.

@@ -23,6 +23,6 @@ QIcon PictureIcon(const TPicture& picture); // see-through, with its twin for sc
 // Drawn from the picture's twin with twice the pixels on a display with more pixels to the point.
 void DrawPicture(QPainter& painter, const TPicture& picture, const QRect& target, bool transparent);
 void DrawMetafile(QPainter& painter, const Metafile& metafile, const QRectF& target); // mapped onto target
-QWidget* NewGrid(TStringGrid& grid);            // the grid's widget (grid.cpp)
+QWidget* NewGrid(TControl& grid); // the widget of a grid being made (grid.cpp)
 void SetTitle(QWidget* form, const String& title); // a window's title, announced (forms.cpp)
 }
