@@ -17,7 +17,6 @@
 #include "forms/metafile.h"
 
 #include <memory>
-#include <string_view>
 #include <vector>
 
 namespace forms::peer {
@@ -59,7 +58,7 @@ void SetVisible(Control control, bool visible);
 void SetEnabled(Control control, bool enabled);
 void SetFont(Control control, const TFont& font); // its text's face, size, style and colour
 void Invalidate(Control control); // drawn anew from its control's properties
-// What a button says, what a box holds (the caret at its end), what a window's title says.
+// What a button says, what a box holds, what a window's title says.
 void SetText(Control control, const String& text);
 String BoxText(Control edit); // what a box holds
 // Tab goes from each control of one window to the next, in this order.
@@ -162,4 +161,4 @@ Renamed RenameFile(native::File file, const String& fileName, const String& newN
 bool SyncFolder(const String& folder); // the names in it put on the disk
 bool FileLinked(native::File file, const String& fileName); // more than one name, or opened through a link
 String FolderOf(const String& fileName); // the folder a name is in, as SyncFolder takes it
-}
+} // namespace forms::peer
