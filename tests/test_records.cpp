@@ -478,13 +478,18 @@ TEST_CASE_FIXTURE(ScratchDirectory, "read, write and seek")
         CHECK(file.Read(buffer, 10) == 3); // short at the end of the file
         CHECK(String(buffer) == "cde");
         CHECK(file.Read(buffer, 10) == 0);
+        CHECK(file.Seek(-1, soFromBeginning) == -1);
         CHECK(file.Seek(1, soFromBeginning) == 1);
+        CHECK_THROWS_AS(file.ReadBuffer(buffer, 5), EReadError); // only four are left
     }
     {
         TFileStream writeOnly(RecordsFileName, fmOpenWrite);
         char buffer[4];
         CHECK(writeOnly.Read(buffer, 4) == 0); // the failed read is reported as nothing read
         CHECK(writeOnly.Write("XY", 2) == 2);
+        TFileStream readOnly(RecordsFileName, fmOpenRead);
+        CHECK(readOnly.Write("Z", 1) == 0);
+        CHECK_THROWS_AS(readOnly.WriteBuffer("Z", 1), EWriteError);
     }
     CHECK(ReadFile() == "XYcde");
 }

@@ -197,35 +197,6 @@ TEST_CASE("create makes the file under its Unicode name, or empties the one ther
     CHECK(ReadBytes(name) == "new");
 }
 
-TEST_CASE("read, write and seek")
-{
-    ScratchDirectory folder;
-    {
-        TFileStream file(Records, fmCreate);
-        CHECK(file.Write("abcde", 5) == 5);
-        CHECK(file.Size() == 5);
-        CHECK(file.Seek(-2, soFromEnd) == 3);
-        CHECK(file.Seek(-1, soFromCurrent) == 2);
-        char buffer[10] = {};
-        CHECK(file.Read(buffer, 10) == 3); // short at the end of the file
-        CHECK(String(buffer) == "cde");
-        CHECK(file.Read(buffer, 10) == 0);
-        CHECK(file.Seek(-1, soFromBeginning) == -1);
-        CHECK(file.Seek(1, soFromBeginning) == 1);
-        CHECK_THROWS_AS(file.ReadBuffer(buffer, 5), EReadError); // only four are left
-    }
-    {
-        TFileStream writeOnly(Records, fmOpenWrite);
-        char buffer[4];
-        CHECK(writeOnly.Read(buffer, 4) == 0); // the failed read is reported as nothing read
-        CHECK(writeOnly.Write("XY", 2) == 2);
-        TFileStream readOnly(Records, fmOpenRead);
-        CHECK(readOnly.Write("Z", 1) == 0);
-        CHECK_THROWS_AS(readOnly.WriteBuffer("Z", 1), EWriteError);
-    }
-    CHECK(ReadBytes(Records) == "XYcde");
-}
-
 TEST_CASE("SetSize cuts or extends the file and leaves the position alone")
 {
     ScratchDirectory folder;
