@@ -130,6 +130,8 @@ void Quit(); // every loop ends
 // A box with the flags' buttons and icon that disables every window of the program while it is
 // open (timers and repaints go on); the ID of the button pressed.
 int ShowMessageBox(const String& text, const String& caption, unsigned flags);
+// The text and a line end on the output the program was started with; false when it has none.
+bool WriteToConsole(const String& text);
 uint32_t TickCount(); // milliseconds since some fixed moment, wrapping at 2^32
 std::u32string Composed(const std::u32string& text); // the text composed (NFC)
 

@@ -19,6 +19,12 @@ int MessageBoxA(HWND, const String& text, const String& caption, unsigned flags)
     return forms::peer::ShowMessageBox(text, caption, flags);
 }
 
+void PrintText(const String& text, const String& caption)
+{
+    if (!forms::peer::WriteToConsole(text))
+        MessageBoxA(nullptr, text, caption, MB_OK);
+}
+
 uint32_t GetTickCount()
 {
     if (tickSource)

@@ -39,6 +39,11 @@ constexpr int IDNO = 7;
 // timers and repaints go on. Returns the ID of the button pressed.
 int MessageBoxA(HWND owner, const String& text, const String& caption, unsigned flags);
 
+// Writes text as a line where the program was started from: its standard output, or on
+// Windows the console of the program that started it. Where there is none (a program started
+// from the desktop), shows it in a message box with that caption.
+void PrintText(const String& text, const String& caption);
+
 // Milliseconds since an arbitrary start, wrapping at 2^32.
 uint32_t GetTickCount();
 

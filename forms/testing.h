@@ -82,6 +82,7 @@ Pixels ShownPixels(const TControl* control);
 // ---- Windows ----
 Bounds WindowPlace(const TForm* form);              // the window's frame on the screen
 void PlaceWindow(TForm* form, const Bounds& frame); // moved and resized as the user drags it
+void Maximise(TForm* form, bool maximised); // as by its title bar's button, and back
 bool Resizable(const TForm* form);                  // the user may drag its frame larger or smaller
 bool HasIcon(const TForm* form);                    // an icon of its own, for its title bar and the taskbar
 struct TitleBar {

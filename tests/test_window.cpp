@@ -96,6 +96,36 @@ TEST_CASE_FIXTURE(GameWindows, "the main window")
     CHECK(bar.top + bar.height == (driver::UnderWine() ? 1 : 0));
 }
 
+// Maximised, the window grows and its components keep their places; restored, it has its own
+// size again. X11 window managers offer no maximise for a window of fixed size, so on Linux
+// the window keeps its size.
+TEST_CASE_FIXTURE(GameWindows, "maximising the main window")
+{
+    ShowMainWindow();
+    const driver::TitleBar title = driver::ShownTitleBar(Form1);
+    CHECK(title.caption);
+    CHECK(title.systemMenu);
+    CHECK(title.minimiseButton);
+    CHECK(title.maximiseButton);
+    CHECK(title.closeButton);
+    const Bounds frame = driver::WindowPlace(Form1);
+    const Bounds button = driver::ShownBounds(Form1->BitBtn1), board = driver::ShownBounds(Form1->Image1);
+
+    driver::Maximise(Form1, true);
+    CHECK(driver::ShownBounds(Form1->BitBtn1) == button);
+    CHECK(driver::ShownBounds(Form1->Image1) == board);
+    if (driver::UnderWine()) {
+        const Bounds maximised = driver::WindowPlace(Form1);
+        CHECK(maximised.width > frame.width);
+        CHECK(maximised.height > frame.height);
+    }
+
+    driver::Maximise(Form1, false);
+    CHECK(driver::WindowPlace(Form1) == frame);
+    CHECK(Form1->ClientWidth() == 513);
+    CHECK(Form1->ClientHeight() == 460);
+}
+
 TEST_CASE_FIXTURE(GameWindows, "the components")
 {
     struct Row {

@@ -3,7 +3,6 @@
 
 #include "ui/vurma1.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -17,15 +16,16 @@ bool Answered(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i) {
         if (Is(argv[i], "-v", "--version")) {
-            std::puts("Перекатень " PEREKATEN_VERSION);
+            PrintText("Перекатень " PEREKATEN_VERSION, "Перекатень");
             return true;
         }
         if (Is(argv[i], "-h", "--help")) {
-            std::puts("Перекатень " PEREKATEN_VERSION "\n"
+            PrintText("Перекатень " PEREKATEN_VERSION "\n"
                       "A puzzle: sort the coloured balls of two intersecting rings by turning the rings.\n"
                       "Usage: perekaten [-h | --help | -v | --version]\n"
                       "It takes no other options; any other argument is ignored.\n"
-                      "Best times are kept in the file vurma.rek in the current folder.");
+                      "Best times are kept in the file vurma.rek in the current folder.",
+                      "Перекатень");
             return true;
         }
     }

@@ -16,6 +16,12 @@ windows_text(${PROJECT_SOURCE_DIR}/LICENSE LICENSE.txt)
 windows_text(${PROJECT_SOURCE_DIR}/desktop/windows/readme-ru.txt readme-ru.txt)
 windows_text(${PROJECT_SOURCE_DIR}/desktop/windows/readme-en.txt readme-en.txt)
 
+# The program's version, from the project's one number, in the file's properties.
+configure_file(${PROJECT_SOURCE_DIR}/desktop/windows/version.rc.in ${PROJECT_BINARY_DIR}/version.rc @ONLY)
+target_sources(perekaten PRIVATE ${PROJECT_BINARY_DIR}/version.rc)
+# Its texts are UTF-8, which windres reads only when told.
+set_source_files_properties(${PROJECT_BINARY_DIR}/version.rc PROPERTIES COMPILE_OPTIONS "--codepage=65001")
+
 install(TARGETS perekaten RUNTIME DESTINATION .)
 install(FILES ${PROJECT_BINARY_DIR}/release/LICENSE.txt ${PROJECT_BINARY_DIR}/release/readme-ru.txt
               ${PROJECT_BINARY_DIR}/release/readme-en.txt DESTINATION .)

@@ -5,6 +5,7 @@
 #include "forms/qt/qt.h"
 
 #include <QElapsedTimer>
+#include <cstdio>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -40,6 +41,12 @@ int forms::peer::ShowMessageBox(const String& text, const String& caption, unsig
     if (!yes)
         return IDOK;
     return box.clickedButton() == yes ? IDYES : IDNO;
+}
+
+bool forms::peer::WriteToConsole(const String& text)
+{
+    std::fputs((text + "\n").c_str(), stdout);
+    return true;
 }
 
 uint32_t forms::peer::TickCount()

@@ -206,6 +206,15 @@ void PlaceWindow(TForm* form, const Bounds& frame)
     window->resize(frame.width - border.width(), frame.height - border.height());
 }
 
+void Maximise(TForm* form, bool maximised)
+{
+    if (maximised)
+        form->Handle()->showMaximized();
+    else
+        form->Handle()->showNormal();
+    QApplication::processEvents();
+}
+
 bool Resizable(const TForm* form) { return form->Handle()->minimumSize() != form->Handle()->maximumSize(); }
 
 bool HasIcon(const TForm* form) { return !form->Handle()->windowIcon().isNull(); }

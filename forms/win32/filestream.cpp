@@ -32,6 +32,18 @@ DWORD SharingOf(uint16_t mode)
 }
 } // namespace
 
+// The system's own name for a full path: a drive's "C:\x" is "\??\C:\x", a share's
+// "\\server\share\x" is "\??\UNC\server\share\x", and a path already in the long form
+// ("\\?\C:\x", "\\?\UNC\server\share\x") or naming a device ("\\.\x") keeps what follows.
+std::wstring forms::NtPath(const std::wstring& full)
+{
+    if (full.starts_with(LR"(\\?\)") || full.starts_with(LR"(\\.\)"))
+        return LR"(\??\)" + full.substr(4);
+    if (full.starts_with(LR"(\\)"))
+        return LR"(\??\UNC\)" + full.substr(2);
+    return LR"(\??\)" + full;
+}
+
 namespace forms::peer {
 
 // Created when missing, but emptied only once open: a file another open holds is never
@@ -119,7 +131,7 @@ int32_t WriteFile(HANDLE file, const void* buffer, int32_t count)
 bool FlushFile(HANDLE file) { return FlushFileBuffers(file); }
 
 // Renamed through the open handle, so it is this very file that gets the name. The new name
-// is given as a full path ("\??\C:\..."), the form the system reads a name with a folder in.
+// is given as the system's own full path (NtPath), the form it reads a name with a folder in.
 Renamed RenameFile(HANDLE file, const String&, const String& newName)
 {
     const std::wstring path = Wide(newName);
@@ -127,7 +139,7 @@ Renamed RenameFile(HANDLE file, const String&, const String& newName)
     std::wstring target(length, L'\0');
     bool ok = length > 0 && GetFullPathNameW(path.c_str(), length, target.data(), nullptr) == length - 1;
     if (ok) {
-        target = L"\\??\\" + target.substr(0, length - 1);
+        target = NtPath(target.substr(0, length - 1));
         const size_t nameBytes = target.size() * sizeof(wchar_t);
         std::vector<char> buffer(sizeof(FILE_RENAME_INFO) + nameBytes); // zeros: no replacing
         auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());

@@ -11,13 +11,14 @@ namespace {
 const wchar_t FormClass[] = L"FormsWindow";
 const wchar_t FocusProperty[] = L"Forms.Focus"; // the control that had the focus when the window was left
 
-// Fixed size with caption, system menu and minimise box; or a sizeable frame and a caption
-// bar without any buttons on it.
+// A fixed frame with caption, system menu, minimise and maximise boxes (maximised, the window
+// fills the screen and its controls keep their places); or a sizeable frame and a caption bar
+// without any buttons on it.
 DWORD StyleOf(TBorderStyle style)
 {
     if (style == bsSizeable)
         return WS_OVERLAPPED | WS_CAPTION | WS_THICKFRAME | WS_CLIPCHILDREN;
-    return WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+    return WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_CLIPCHILDREN;
 }
 
 TForm* FormOf(HWND window) { return forms::IsForm(window) ? static_cast<TForm*>(forms::ControlOf(window)) : nullptr; }

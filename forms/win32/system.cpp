@@ -46,6 +46,33 @@ int forms::peer::ShowMessageBox(const String& text, const String& caption, unsig
     return answer;
 }
 
+// A program of the GUI subsystem gets no console of its own: its output redirected (to a file or
+// a pipe) is written as UTF-8, or the console of the program that started it (a command
+// prompt) is attached and written to.
+bool forms::peer::WriteToConsole(const String& text)
+{
+    String line;
+    for (const char c : text + "\n")
+        line += c == '\n' ? String("\r\n") : String(1, c);
+    HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    const DWORD type = out && out != INVALID_HANDLE_VALUE ? GetFileType(out) : FILE_TYPE_UNKNOWN;
+    if (type == FILE_TYPE_DISK || type == FILE_TYPE_PIPE) {
+        DWORD written = 0;
+        return ::WriteFile(out, line.data(), DWORD(line.size()), &written, nullptr) && written == line.size();
+    }
+    if (type != FILE_TYPE_CHAR && !AttachConsole(ATTACH_PARENT_PROCESS))
+        return false;
+    HANDLE console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                 OPEN_EXISTING, 0, nullptr);
+    if (console == INVALID_HANDLE_VALUE)
+        return false;
+    const std::wstring wide = Wide(line);
+    DWORD written = 0;
+    const bool ok = WriteConsoleW(console, wide.data(), DWORD(wide.size()), &written, nullptr);
+    CloseHandle(console);
+    return ok;
+}
+
 uint32_t forms::peer::TickCount() { return uint32_t(GetTickCount64()); }
 
 std::wstring forms::Wide(const String& text)

@@ -408,6 +408,12 @@ void PlaceWindow(TForm* form, const Bounds& frame)
     Deliver();
 }
 
+void Maximise(TForm* form, bool maximised)
+{
+    SendMessageW(form->Handle(), WM_SYSCOMMAND, maximised ? SC_MAXIMIZE : SC_RESTORE, 0);
+    Application->ProcessMessages();
+}
+
 bool Resizable(const TForm* form) { return GetWindowLongW(form->Handle(), GWL_STYLE) & WS_THICKFRAME; }
 
 bool HasIcon(const TForm* form)

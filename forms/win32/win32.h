@@ -51,6 +51,7 @@ template <class T> struct Com {
 
 std::wstring Wide(const String& text);               // UTF-8 to UTF-16
 String Narrow(const wchar_t* text, int length = -1); // UTF-16 to UTF-8; -1: up to the NUL
+std::wstring NtPath(const std::wstring& fullPath);   // the system's own name for it (filestream.cpp)
 }
 
 // Shared by the backend's own sources.

@@ -250,6 +250,31 @@ TEST_CASE("Rename gives the open file a free name, and never replaces a file or 
     CHECK(ReadBytes("folder/Ёжик.rek") == "newer");
 }
 
+// The rename names its target in the system's own form, which a share's path takes with "UNC".
+TEST_CASE("a full path in the system's own form: drive, share, long and device paths")
+{
+    const std::pair<const wchar_t*, const wchar_t*> paths[] = {
+        {LR"(C:\games\vurma.rek)", LR"(\??\C:\games\vurma.rek)"},
+        {LR"(\\server\share\games\vurma.rek)", LR"(\??\UNC\server\share\games\vurma.rek)"},
+        {LR"(\\?\C:\games\vurma.rek)", LR"(\??\C:\games\vurma.rek)"},
+        {LR"(\\?\UNC\server\share\vurma.rek)", LR"(\??\UNC\server\share\vurma.rek)"},
+        {LR"(\\.\C:\vurma.rek)", LR"(\??\C:\vurma.rek)"},
+    };
+    for (const auto& [full, system] : paths) {
+        INFO(forms::Narrow(full));
+        CHECK(forms::Narrow(forms::NtPath(full).c_str()) == forms::Narrow(system));
+    }
+
+    // A long path reaches the file as the plain one does.
+    ScratchDirectory folder;
+    {
+        TFileStream file("vurma.rek.new", fmCreate);
+        file.WriteBuffer("new", 3);
+        CHECK(file.Rename(String(R"(\\?\)") + forms::Narrow(fs::absolute("long.rek").c_str())));
+    }
+    CHECK(ReadBytes("long.rek") == "new");
+}
+
 TEST_CASE("FileExists is true for a regular file only; DeleteFile removes one")
 {
     ScratchDirectory folder;

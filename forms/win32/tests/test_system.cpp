@@ -183,6 +183,48 @@ TEST_CASE("the real message box: Russian buttons whatever the system's language,
     visit = nullptr;
 }
 
+// --help and --version: a program of the GUI subsystem has no console of its own.
+TEST_CASE("a printed text goes to the output the program was started with, or else to a box")
+{
+    struct Box {
+        String text, caption;
+        unsigned flags;
+    };
+    std::vector<Box> boxes;
+    seams::SetMessageBoxHandler([&](const String& text, const String& caption, unsigned flags) {
+        boxes.push_back({text, caption, flags});
+        return IDOK;
+    });
+    HANDLE saved = GetStdHandle(STD_OUTPUT_HANDLE);
+    SUBCASE("output to a pipe, as a command prompt redirects it, in UTF-8 with Windows line ends")
+    {
+        HANDLE read = nullptr, write = nullptr;
+        REQUIRE(CreatePipe(&read, &write, nullptr, 0));
+        SetStdHandle(STD_OUTPUT_HANDLE, write);
+        PrintText("Перекатень 1.0\nвторая строка", "Перекатень");
+        CloseHandle(write);
+        char bytes[256];
+        DWORD n = 0;
+        CHECK(ReadFile(read, bytes, sizeof bytes, &n, nullptr));
+        CloseHandle(read);
+        CHECK(std::string(bytes, n) == "Перекатень 1.0\r\nвторая строка\r\n");
+        CHECK(boxes.empty());
+    }
+    SUBCASE("no output and no console to attach: a box")
+    {
+        SetStdHandle(STD_OUTPUT_HANDLE, nullptr);
+        FreeConsole();
+        REQUIRE_FALSE(AttachConsole(ATTACH_PARENT_PROCESS)); // started from no console, as under Wine from a shell
+        PrintText("Перекатень 1.0", "Перекатень");
+        REQUIRE(boxes.size() == size_t(1));
+        CHECK(boxes[0].text == "Перекатень 1.0");
+        CHECK(boxes[0].caption == "Перекатень");
+        CHECK(boxes[0].flags == MB_OK);
+    }
+    SetStdHandle(STD_OUTPUT_HANDLE, saved);
+    seams::SetMessageBoxHandler(nullptr);
+}
+
 TEST_CASE("UTF-8 and UTF-16")
 {
     CHECK(forms::Wide("Ёжик 🦔") == L"Ёжик \U0001F994");
