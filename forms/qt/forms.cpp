@@ -9,7 +9,6 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QIcon>
-#include <QImageReader>
 #include <QMenu>
 #include <QMenuBar>
 #include <QVBoxLayout>
@@ -121,9 +120,26 @@ void SetColor(QWidget* form, TColor color)
     client->setPalette(palette);
 }
 
-// The picture in its own size, and the program's icon in every other size it is drawn in
-// (embedded by backend.cmake), so a window manager or a taskbar has one to show at any size
-// instead of scaling the picture.
+} // namespace forms::peer
+
+namespace {
+// The program's icon in every size embedded (backend.cmake), decoded once for every window.
+const QList<QPixmap>& ProgramIcons()
+{
+    static const QList<QPixmap> icons = [] {
+        QList<QPixmap> pixmaps;
+        for (const QFileInfo& file : QDir(QStringLiteral(":/icon")).entryInfoList(QDir::Files))
+            pixmaps.append(QPixmap(file.filePath()));
+        return pixmaps;
+    }();
+    return icons;
+}
+} // namespace
+
+namespace forms::peer {
+
+// The picture in its own size, and the program's icon in every other size it is drawn in, so a
+// window manager or a taskbar has one to show at any size instead of scaling the picture.
 void SetIcon(QWidget* form, const TPicture* picture)
 {
     if (!picture) {
@@ -132,11 +148,9 @@ void SetIcon(QWidget* form, const TPicture* picture)
     }
     QIcon icon = PictureIcon(*picture);
     const QSize own(picture->Width(), picture->Height());
-    for (const QFileInfo& file : QDir(QStringLiteral(":/icon")).entryInfoList(QDir::Files)) {
-        const QSize size = QImageReader(file.filePath()).size();
-        if (size != own)
-            icon.addFile(file.filePath(), size);
-    }
+    for (const QPixmap& pixmap : ProgramIcons())
+        if (pixmap.size() != own)
+            icon.addPixmap(pixmap);
     form->setWindowIcon(icon);
 }
 
