@@ -11,7 +11,14 @@ set -eu
 wine=${WINE:-/usr/lib/wine/wine64}
 export WINEDEBUG="${WINEDEBUG:--all}"
 if [ ! -f "$WINEPREFIX/.ready" ]; then
-  timeout 120 "$wine" wineboot -i
+  # Now and then a fresh prefix's first start fails at once ("could not load kernel32.dll"):
+  # the half-made prefix goes, and it is made again.
+  for attempt in 1 2 3; do
+    if timeout 120 "$wine" wineboot -i; then break; fi
+    [ "$attempt" -lt 3 ] || exit 1
+    timeout 30 "$(dirname "$wine")/wineserver" -k 2>/dev/null || true
+    rm -rf "$WINEPREFIX"
+  done
   mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
   cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
   for key in Managed Decorated; do
