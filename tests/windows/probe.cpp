@@ -1,8 +1,15 @@
 // SPDX-License-Identifier: MIT
-// Plays the shipped program from outside, as a user would, and says what it saw: starts it,
-// waits for its window, deals a game with F2, turns a ring with its button and leaves from
-// the menu. The clock is the caller's to set: the deal checked is the one from calendar time 0.
-// Usage: probe <perekaten.exe> <working folder>, both as Windows paths.
+// Plays the shipped program from outside, as a user would, and says what it saw.
+//   probe <perekaten.exe> <working folder>, both as Windows paths: starts the program there,
+//     waits for its window, deals a game with F2, turns a ring with its button and leaves from
+//     the menu. The clock is the caller's to set: the deal checked is the one from calendar
+//     time 0.
+//   probe --win: starts the installed game as its Start-menu shortcut does, deals, wins the
+//     first game of calendar time 0, enters the name installed::Winner, closes the records
+//     table and leaves from the menu; the records file in the working folder must then hold
+//     that game.
+
+#include "installed.h"
 
 #include <windows.h>
 
@@ -65,9 +72,9 @@ void Say(const std::string& what)
     std::fflush(stdout);
 }
 
-bool WaitUntil(const std::function<bool()>& done)
+bool WaitUntil(const std::function<bool()>& done, DWORD pollMs = 50)
 {
-    for (const ULONGLONG start = GetTickCount64(); GetTickCount64() - start < WaitLimitMs; Sleep(50))
+    for (const ULONGLONG start = GetTickCount64(); GetTickCount64() - start < WaitLimitMs; Sleep(pollMs))
         if (done())
             return true;
     return false;
@@ -98,13 +105,14 @@ std::vector<HWND> Children(HWND parent, const wchar_t* className)
     return found;
 }
 
-// The program's visible top-level window with the game's title.
-HWND FindGameWindow(DWORD process)
+// The program's visible top-level window with the title: by default the game's own.
+HWND FindGameWindow(DWORD process, const wchar_t* wanted = L"Перекатень")
 {
     struct Search {
         DWORD process;
+        const wchar_t* title;
         HWND found;
-    } search{process, nullptr};
+    } search{process, wanted, nullptr};
     EnumWindows(
         [](HWND window, LPARAM data) -> BOOL {
             auto* s = reinterpret_cast<Search*>(data);
@@ -112,7 +120,7 @@ HWND FindGameWindow(DWORD process)
             GetWindowThreadProcessId(window, &owner);
             wchar_t title[64] = {};
             GetWindowTextW(window, title, 64);
-            if (owner == s->process && IsWindowVisible(window) && std::wstring(title) == L"Перекатень") {
+            if (owner == s->process && IsWindowVisible(window) && std::wstring(title) == s->title) {
                 s->found = window;
                 return FALSE;
             }
@@ -260,38 +268,87 @@ HWND OpenMenu(DWORD process)
     return nullptr;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// A button's click, as the mouse brings it.
+void Click(HWND button)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: probe <perekaten.exe> <working folder>\n");
-        return 2;
-    }
-    std::printf("the probe's calendar time: %lld\n", static_cast<long long>(std::time(nullptr)));
+    RECT r;
+    GetClientRect(button, &r);
+    const LPARAM middle = MAKELPARAM(r.right / 2, r.bottom / 2);
+    PostMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, middle);
+    PostMessageW(button, WM_LBUTTONUP, 0, middle);
+}
 
-    STARTUPINFOA startup{};
-    startup.cb = sizeof(startup);
+// The child button of the window with the caption.
+HWND ButtonCaptioned(HWND window, const std::wstring& caption)
+{
+    for (HWND button : Children(window, L"Button")) {
+        wchar_t text[64] = {};
+        GetWindowTextW(button, text, 64);
+        if (caption == text)
+            return button;
+    }
+    return nullptr;
+}
+
+struct Game {
     PROCESS_INFORMATION process{};
-    if (!CreateProcessA(argv[1], nullptr, nullptr, nullptr, FALSE, 0, nullptr, argv[2], &startup, &process))
-        Fail("start", std::string("cannot start ") + argv[1] + ", error " + std::to_string(GetLastError()));
+    HANDLE job = nullptr;
+    HWND window = nullptr;
+};
+
+// The program started in the folder, with its window shown.
+Game Start(const std::wstring& program, const std::wstring& folder)
+{
+    Game game;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    if (!CreateProcessW(program.c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
+                        &game.process))
+        Fail("start", "cannot start " + installed::Utf8(program) + ", error " + std::to_string(GetLastError()));
     // Whatever happens next, the program does not outlive the probe.
-    HANDLE job = CreateJobObjectW(nullptr, nullptr);
+    game.job = CreateJobObjectW(nullptr, nullptr);
     JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
     limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-    SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof(limits));
-    AssignProcessToJobObject(job, process.hProcess);
+    SetInformationJobObject(game.job, JobObjectExtendedLimitInformation, &limits, sizeof(limits));
+    AssignProcessToJobObject(game.job, game.process.hProcess);
 
-    // 1. The window.
-    HWND game = nullptr;
-    if (!WaitUntil([&] { return (game = FindGameWindow(process.dwProcessId)) != nullptr; }))
+    if (!WaitUntil([&] { return (game.window = FindGameWindow(game.process.dwProcessId)) != nullptr; }))
         Fail("window", "no visible window titled \"Перекатень\"");
     RECT frame;
-    GetWindowRect(game, &frame);
+    GetWindowRect(game.window, &frame);
     Say("window: \"Перекатень\" at " + std::to_string(frame.left) + "," + std::to_string(frame.top) + ", " +
         std::to_string(frame.right - frame.left) + " x " + std::to_string(frame.bottom - frame.top));
+    return game;
+}
 
-    // 2. F2 deals the first game.
+// "Выход", the third item of the first menu, "Игра", ends the program with code 0. Chosen with
+// the keys: F10 selects the menu bar, Down opens the first menu on its first item.
+void LeaveByMenu(const Game& game)
+{
+    PressKey(game.window, VK_F10, true);
+    PressKey(game.window, VK_DOWN);
+    HWND menu = nullptr;
+    if (!WaitUntil([&] { return (menu = OpenMenu(game.process.dwProcessId)) != nullptr; }))
+        Fail("exit", "F10 and Down open no menu");
+    RECT r;
+    GetWindowRect(menu, &r);
+    Say("menu open at " + std::to_string(r.left) + "," + std::to_string(r.top) + ", " +
+        std::to_string(r.right - r.left) + " x " + std::to_string(r.bottom - r.top));
+    PressKey(game.window, VK_DOWN);
+    PressKey(game.window, VK_DOWN);
+    PressKey(game.window, VK_RETURN);
+    if (WaitForSingleObject(game.process.hProcess, WaitLimitMs) != WAIT_OBJECT_0)
+        Fail("exit", "the program still runs");
+    DWORD code = 1;
+    GetExitCodeProcess(game.process.hProcess, &code);
+    if (code != 0)
+        Fail("exit", "the program ended with code " + std::to_string(code));
+    Say("the program ended with code 0");
+}
+
+// F2 deals the first game of calendar time 0 on the board, solved before it.
+Board DealFirstGame(HWND game)
+{
     Board board;
     const std::string solved = "GGGGGGGGGRRRRRRRRRR/YYYYYYYYYBBBBBBBBBB";
     std::string shown;
@@ -303,6 +360,17 @@ int main(int argc, char** argv)
     if (!WaitUntil([&] { return (board = ReadBoard(game)).problem.empty() && (shown = ShownColours(game)) == expected; }))
         Fail("deal", board.problem.empty() ? "shown " + shown + ", expected " + expected : board.problem);
     Say("after F2:  " + shown + " (the first deal)");
+    return board;
+}
+
+// The program deals the first game of calendar time 0, turns a ring, and leaves.
+int DealAndTurn(const std::wstring& program, const std::wstring& folder)
+{
+    const Game started = Start(program, folder);
+    HWND game = started.window;
+
+    // 2. F2 deals the first game.
+    Board board = DealFirstGame(game);
 
     // 3. The third button turns the right ring clockwise: every ball on it one slot on, the
     // others where they were, and each ball shown in its colour at its place.
@@ -314,11 +382,7 @@ int main(int argc, char** argv)
         Fail("ring", "the ring button is disabled after the deal");
     const Board before = board;
     const std::map<HWND, char> colours = ColourOfEachBall(game, board);
-    RECT r;
-    GetClientRect(turn, &r);
-    const LPARAM middle = MAKELPARAM(r.right / 2, r.bottom / 2);
-    PostMessageW(turn, WM_LBUTTONDOWN, MK_LBUTTON, middle);
-    PostMessageW(turn, WM_LBUTTONUP, 0, middle);
+    Click(turn);
     const auto turned = [&] {
         board = ReadBoard(game);
         if (!board.problem.empty())
@@ -336,25 +400,101 @@ int main(int argc, char** argv)
                                            : board.problem);
     Say("after the right ring's clockwise button: " + ShownColours(game));
 
-    // 4. "Выход", the third item of the first menu, "Игра", ends the program. Chosen with the
-    // keys: F10 selects the menu bar, Down opens the first menu on its first item.
-    PressKey(game, VK_F10, true);
-    PressKey(game, VK_DOWN);
-    HWND menu = nullptr;
-    if (!WaitUntil([&] { return (menu = OpenMenu(process.dwProcessId)) != nullptr; }))
-        Fail("exit", "F10 and Down open no menu");
-    GetWindowRect(menu, &r);
-    Say("menu open at " + std::to_string(r.left) + "," + std::to_string(r.top) + ", " +
-        std::to_string(r.right - r.left) + " x " + std::to_string(r.bottom - r.top));
-    PressKey(game, VK_DOWN);
-    PressKey(game, VK_DOWN);
-    PressKey(game, VK_RETURN);
-    if (WaitForSingleObject(process.hProcess, WaitLimitMs) != WAIT_OBJECT_0)
-        Fail("exit", "the program still runs");
-    DWORD code = 1;
-    GetExitCodeProcess(process.hProcess, &code);
-    if (code != 0)
-        Fail("exit", "the program ended with code " + std::to_string(code));
-    Say("the program ended with code 0");
+    // 4. The menu ends it.
+    LeaveByMenu(started);
     return 0;
+}
+
+// Presses of the ring buttons that solve the first deal of calendar time 0, found once by a
+// search away from the game: l and L turn the left ring clockwise and anticlockwise, r and R
+// the right one.
+constexpr char FirstDealSolution[] =
+    "llllllllllRlrLLrrrrrrlRLrrrrrrrrrrLrlrrrrLRRRRRLrlrrrrllllllllRLRlrrllrLrlRRllrrlRLRRRlRLRRRRLRRRRRRlrLrrrrrlrrrrlllrlRLLLLrrr";
+
+// The installed game started as its shortcut starts it, a game won, its record stored.
+int WinInstalledGame()
+{
+    const installed::Shortcut shortcut = installed::ReadShortcut(installed::ShortcutFile());
+    if (!shortcut.problem.empty())
+        Fail("shortcut", shortcut.problem);
+    Say("the shortcut starts " + installed::Utf8(shortcut.target) + " in " + installed::Utf8(shortcut.folder));
+    const Game started = Start(shortcut.target, shortcut.folder);
+    HWND game = started.window;
+    Board board = DealFirstGame(game);
+
+    // Each press once the one before is over: every ball stands on a slot again only when a
+    // turn has put the last of them on its slot, just before the click's handler returns.
+    const std::vector<HWND> buttons = RingButtons(game);
+    if (buttons.size() != 4)
+        Fail("ring", std::to_string(buttons.size()) + " ring buttons, not 4");
+    const ULONGLONG playing = GetTickCount64();
+    const std::string keys = "lLrR"; // the buttons, left to right
+    for (size_t n = 0; FirstDealSolution[n]; ++n) {
+        const Board before = board;
+        Click(buttons[keys.find(FirstDealSolution[n])]);
+        if (!WaitUntil([&] { return (board = ReadBoard(game)).problem.empty() && board.ballAt != before.ballAt; }, 10))
+            Fail("ring", "press " + std::to_string(n + 1) + ": " + (board.problem.empty() ? "nothing moved" : board.problem));
+    }
+    Say("won after " + std::to_string(GetTickCount64() - playing) + " ms of play: " + ShownColours(game));
+
+    // The name, typed into the prompt; then its OK, and the table's.
+    HWND prompt = nullptr;
+    if (!WaitUntil([&] { return (prompt = FindGameWindow(started.process.dwProcessId, L"Браво!")) != nullptr; }))
+        Fail("name", "no window titled \"Браво!\"");
+    HWND edit = nullptr;
+    for (HWND child = GetWindow(prompt, GW_CHILD); child && !edit; child = GetWindow(child, GW_HWNDNEXT))
+        if (_wcsicmp(ClassOf(child).c_str(), L"Edit") == 0 && IsWindowVisible(child))
+            edit = child;
+    if (!edit)
+        Fail("name", "the prompt has no box for the name");
+    for (wchar_t c : installed::Winner)
+        PostMessageW(edit, WM_CHAR, WPARAM(c), 1);
+    wchar_t text[64] = {};
+    if (!WaitUntil([&] {
+            // Another process's box tells its text only when asked: GetWindowText would read
+            // the caption the system keeps, which typing does not change.
+            SendMessageW(edit, WM_GETTEXT, 64, LPARAM(text));
+            return installed::Winner == text;
+        }))
+        Fail("name", "the box shows \"" + installed::Utf8(text) + "\", not " + installed::Utf8(installed::Winner));
+    Say("typed the name " + installed::Utf8(installed::Winner));
+    HWND ok = ButtonCaptioned(prompt, L"OK");
+    if (!ok)
+        Fail("name", "the prompt has no OK");
+    Click(ok);
+    HWND table = nullptr;
+    if (!WaitUntil([&] {
+            return (table = FindGameWindow(started.process.dwProcessId, L"Таблица рекордов")) != nullptr;
+        }))
+        Fail("records", "no window titled \"Таблица рекордов\"");
+    Say("the records table shows");
+    if (!(ok = ButtonCaptioned(table, L"OK")))
+        Fail("records", "the table has no OK");
+    Click(ok);
+    if (!WaitUntil([&] { return !IsWindowVisible(table); }))
+        Fail("records", "the table stays open");
+
+    LeaveByMenu(started);
+    int32_t seconds = 0;
+    const std::string problem = installed::RecordsProblem(shortcut.folder, &seconds);
+    if (!problem.empty())
+        Fail("records", problem);
+    Say("the records file in " + installed::Utf8(shortcut.folder) + " holds " + installed::Utf8(installed::Winner) +
+        ", " + std::to_string(seconds) + " s");
+    return 0;
+}
+
+} // namespace
+
+int main()
+{
+    int argc = 0;
+    wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    std::printf("the probe's calendar time: %lld\n", static_cast<long long>(std::time(nullptr)));
+    if (argc == 2 && std::wstring(argv[1]) == L"--win")
+        return WinInstalledGame();
+    if (argc == 3)
+        return DealAndTurn(argv[1], argv[2]);
+    std::fprintf(stderr, "usage: probe <perekaten.exe> <working folder> | probe --win\n");
+    return 2;
 }
