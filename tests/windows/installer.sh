@@ -3,7 +3,7 @@
 # The Windows installer under Wine, in the X server this runs in (tests/wine.sh), as a player
 # without administrator's rights would use it:
 #  1. msiexec /i installs it quietly; installed_probe finds the program, the licence and the
-#     read-mes in %LOCALAPPDATA%\Programs\Перекатень, the Start-menu shortcut starting the
+#     read-mes in %LOCALAPPDATA%\Programs\Perekaten, the Start-menu shortcut starting the
 #     program in %LOCALAPPDATA%\Перекатень, and the game among the installed products;
 #  2. probe.exe starts the game as the shortcut does, wins a game and enters a name: the records
 #     file is in the data folder;
