@@ -25,6 +25,7 @@
 namespace {
 
 constexpr DWORD WaitLimitMs = 20000;
+constexpr DWORD TurnEndMs = 300; // more than a turn's last frame lasts, however busy the machine
 
 // Where each slot's ball stands, its top-left corner in the window's client area. Slot 19
 // of each ring is the other ring's slot 14.
@@ -422,8 +423,8 @@ int WinInstalledGame()
     HWND game = started.window;
     Board board = DealFirstGame(game);
 
-    // Each press once the one before is over: every ball stands on a slot again only when a
-    // turn has put the last of them on its slot, just before the click's handler returns.
+    // Each press once the one before is over: the board shows what it turned into, and the
+    // turn has ended.
     const std::vector<HWND> buttons = RingButtons(game);
     if (buttons.size() != 4)
         Fail("ring", std::to_string(buttons.size()) + " ring buttons, not 4");
@@ -434,6 +435,9 @@ int WinInstalledGame()
         Click(buttons[keys.find(FirstDealSolution[n])]);
         if (!WaitUntil([&] { return (board = ReadBoard(game)).problem.empty() && board.ballAt != before.ballAt; }, 10))
             Fail("ring", "press " + std::to_string(n + 1) + ": " + (board.problem.empty() ? "nothing moved" : board.problem));
+        // A turn's last frame shows the balls on their new slots for 100 ms before the turn
+        // is over; a click then would turn the ring inside it.
+        Sleep(TurnEndMs);
     }
     Say("won after " + std::to_string(GetTickCount64() - playing) + " ms of play: " + ShownColours(game));
 
