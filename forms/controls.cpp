@@ -105,6 +105,8 @@ void TControl::SetParent(TForm* parent)
 {
     if (parent == parent_)
         return;
+    if (!widget_)
+        Invalidate(); // where it stood
     if (parent_)
         std::erase(parent_->placed_, this);
     parent_ = parent;
@@ -122,6 +124,8 @@ void TControl::SetParent(TForm* parent)
         ApplyBounds();
         if (parent_)
             peer::SetVisible(widget_, visible_);
+    } else {
+        ApplyBounds();
     }
 }
 
@@ -163,6 +167,8 @@ void TControl::SetAccessibleName(const String& value)
     accessibleName_ = value;
     if (widget_)
         peer::SetAccessibleText(widget_, true, value);
+    else if (auto* graphic = dynamic_cast<TGraphicControl*>(this); graphic && parent_)
+        peer::GraphicTextChanged(parent_->ClientHandle(), *graphic, true);
 }
 
 void TControl::SetAccessibleDescription(const String& value)
@@ -170,6 +176,8 @@ void TControl::SetAccessibleDescription(const String& value)
     accessibleDescription_ = value;
     if (widget_)
         peer::SetAccessibleText(widget_, false, value);
+    else if (auto* graphic = dynamic_cast<TGraphicControl*>(this); graphic && parent_)
+        peer::GraphicTextChanged(parent_->ClientHandle(), *graphic, false);
 }
 
 void TControl::FontChanged()
@@ -184,9 +192,45 @@ void TControl::Invalidate()
         peer::Invalidate(widget_);
 }
 
+// ---- TGraphicControl ----
+
+TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner)
+{
+    static uint64_t made = 0;
+    made_ = ++made;
+}
+
+TGraphicControl::~TGraphicControl() { Invalidate(); }
+
+void TGraphicControl::SetVisible(bool value)
+{
+    if (value == Visible())
+        return;
+    TControl::SetVisible(value);
+    Invalidate();
+}
+
+// The area it left and the one it takes are drawn anew.
+void TGraphicControl::ApplyBounds()
+{
+    if (parent_ && visible_)
+        peer::InvalidateArea(parent_->ClientHandle(), {drawnLeft_, drawnTop_, drawnWidth_, drawnHeight_});
+    drawnLeft_ = left_;
+    drawnTop_ = top_;
+    drawnWidth_ = width_;
+    drawnHeight_ = height_;
+    Invalidate();
+}
+
+void TGraphicControl::Invalidate()
+{
+    if (parent_)
+        peer::InvalidateArea(parent_->ClientHandle(), {left_, top_, width_, height_});
+}
+
 // ---- TImage, TBevel ----
 
-TImage::TImage(TComponent* AOwner) : TControl(AOwner, peer::Kind::Image)
+TImage::TImage(TComponent* AOwner) : TGraphicControl(AOwner)
 {
     SetWidth(105);
     SetHeight(105);
@@ -205,7 +249,15 @@ void TImage::SetTransparent(bool value)
     Invalidate();
 }
 
-TBevel::TBevel(TComponent* AOwner) : TControl(AOwner, peer::Kind::Bevel)
+// A picture at its own size from the top-left corner, or stretched over the whole image.
+void TImage::Paint(peer::Canvas& canvas) const
+{
+    const peer::Rect target = stretch_ ? peer::Rect{Left(), Top(), Width(), Height()}
+                                       : peer::Rect{Left(), Top(), picture_.Width(), picture_.Height()};
+    peer::DrawPicture(canvas, picture_, target, transparent_);
+}
+
+TBevel::TBevel(TComponent* AOwner) : TGraphicControl(AOwner)
 {
     SetWidth(50);
     SetHeight(50);
@@ -223,9 +275,33 @@ void TBevel::SetStyle(TBevelStyle value)
     Invalidate();
 }
 
+// A lowered box: dark at its top and left edges, light at its bottom and right; a frame: a
+// light outline with a dark one a pixel up and left. Raised, the colours change places.
+void TBevel::Paint(peer::Canvas& canvas) const
+{
+    TColor dark = clBtnShadow, light = clBtnHighlight;
+    if (style_ == bsRaised)
+        std::swap(dark, light);
+    const int x = Left(), y = Top(), r = x + Width() - 1, b = y + Height() - 1;
+    if (shape_ == bsFrame) {
+        for (const auto& [colour, shift] : {std::pair{light, 1}, std::pair{dark, 0}}) {
+            const int x0 = x + shift, y0 = y + shift, x1 = r - 1 + shift, y1 = b - 1 + shift;
+            peer::DrawLine(canvas, x0, y0, x1, y0, colour);
+            peer::DrawLine(canvas, x0, y0, x0, y1, colour);
+            peer::DrawLine(canvas, x0, y1, x1, y1, colour);
+            peer::DrawLine(canvas, x1, y0, x1, y1, colour);
+        }
+    } else {
+        peer::DrawLine(canvas, x, y, r, y, dark);
+        peer::DrawLine(canvas, x, y, x, b, dark);
+        peer::DrawLine(canvas, x, b, r, b, light);
+        peer::DrawLine(canvas, r, y, r, b, light);
+    }
+}
+
 // ---- TLabel ----
 
-TLabel::TLabel(TComponent* AOwner) : TControl(AOwner, peer::Kind::Label)
+TLabel::TLabel(TComponent* AOwner) : TGraphicControl(AOwner)
 {
     SetWidth(65);
     SetHeight(13);
@@ -272,8 +348,15 @@ void TLabel::SetWordWrap(bool value)
 void TLabel::SetTransparent(bool value)
 {
     transparent_ = value;
-    if (widget_)
-        peer::SetLabelTransparent(widget_, value);
+    Invalidate();
+}
+
+void TLabel::Paint(peer::Canvas& canvas) const
+{
+    const peer::Rect area{Left(), Top(), Width(), Height()};
+    if (!transparent_ && Parent())
+        peer::FillRect(canvas, area, Parent()->Color());
+    peer::DrawText(canvas, caption_, *Font(), area, wordWrap_);
 }
 
 void TLabel::FontChanged()
@@ -287,12 +370,12 @@ void TLabel::FontChanged()
 // height it needs.
 void TLabel::Refresh()
 {
-    if (!widget_)
-        return;
-    const peer::Size size = peer::SetLabelText(widget_, DisplayedText(), wordWrap_);
+    const peer::Size size = peer::MeasureText(caption_, *Font(), Width(), wordWrap_);
     if (autoSize_)
         SetBounds(Left(), Top(), size.width, size.height);
     Invalidate();
+    if (Parent())
+        peer::GraphicTextChanged(Parent()->ClientHandle(), *this, true);
 }
 
 // ---- TButton, TBitBtn ----

@@ -13,6 +13,8 @@
 class TForm;
 namespace forms::peer {
 enum class Kind; // of native control (forms/peer.h)
+struct Canvas;   // where a window's graphic controls are drawn (forms/peer.h)
+struct Rect;
 }
 
 class TObject {
@@ -30,6 +32,8 @@ constexpr TColor clWhite = 0xFFFFFF;
 constexpr TColor clWindow = int32_t(0x80000005);
 constexpr TColor clWindowText = int32_t(0x80000008);
 constexpr TColor clBtnFace = int32_t(0x8000000F);
+constexpr TColor clBtnShadow = int32_t(0x80000010);
+constexpr TColor clBtnHighlight = int32_t(0x80000014);
 
 // Owns the components created with it as owner and destroys them with itself.
 class TComponent : public TObject {
@@ -144,17 +148,19 @@ public:
     String AccessibleDescription() const { return accessibleDescription_; }
     void SetAccessibleDescription(const String& value);
 
+    // The native control; none for a graphic control, which its window draws.
     forms::native::Control Handle() const { return widget_; }
 
 protected:
     TControl(TComponent* AOwner, forms::peer::Kind kind); // with a native control of that kind
     virtual void ApplyBounds();
     virtual void FontChanged();
-    void Invalidate(); // drawn anew
+    virtual void Invalidate(); // drawn anew
     forms::native::Control widget_ = nullptr;
 
 private:
     friend class TForm;
+    friend class TGraphicControl;
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
     TForm* parent_ = nullptr;
     bool visible_ = true;
@@ -166,7 +172,29 @@ private:
     TFont font_;
 };
 
-class TImage : public TControl {
+// A control with no native control of its own: its window draws it in its client area,
+// below every native control there, graphic controls in the order they were made. The mouse
+// goes through it to the window.
+class TGraphicControl : public TControl {
+public:
+    void SetVisible(bool value) override;
+    // Draws the control on canvas, where the client area is being drawn.
+    virtual void Paint(forms::peer::Canvas& canvas) const = 0;
+    // Made before other: drawn below it.
+    bool MadeBefore(const TGraphicControl& other) const { return made_ < other.made_; }
+
+protected:
+    explicit TGraphicControl(TComponent* AOwner);
+    ~TGraphicControl() override;
+    void ApplyBounds() override;
+    void Invalidate() override;
+
+private:
+    uint64_t made_;
+    int drawnLeft_ = 0, drawnTop_ = 0, drawnWidth_ = 0, drawnHeight_ = 0; // where it was last put
+};
+
+class TImage : public TGraphicControl {
 public:
     explicit TImage(TComponent* AOwner);
     TPicture* Picture() { return &picture_; }
@@ -175,6 +203,7 @@ public:
     // A bitmap's colour at its bottom-left pixel becomes see-through.
     bool Transparent() const { return transparent_; }
     void SetTransparent(bool value);
+    void Paint(forms::peer::Canvas& canvas) const override;
 
 private:
     TPicture picture_;
@@ -185,13 +214,14 @@ private:
 enum TBevelShape { bsBox, bsFrame };
 enum TBevelStyle { bsLowered, bsRaised };
 
-class TBevel : public TControl {
+class TBevel : public TGraphicControl {
 public:
     explicit TBevel(TComponent* AOwner);
     TBevelShape Shape() const { return shape_; }
     void SetShape(TBevelShape value);
     TBevelStyle Style() const { return style_; }
     void SetStyle(TBevelStyle value);
+    void Paint(forms::peer::Canvas& canvas) const override;
 
 private:
     TBevelShape shape_ = bsBox;
@@ -200,7 +230,7 @@ private:
 
 // Plain text, never markup; wraps at word boundaries when WordWrap is on.
 // With the font name "Symbol" the text is taken as bytes of the Symbol font's encoding.
-class TLabel : public TControl {
+class TLabel : public TGraphicControl {
 public:
     explicit TLabel(TComponent* AOwner);
     String Caption() const { return caption_; }
@@ -217,6 +247,7 @@ public:
     // as that control's name. The control must outlive the label's changes.
     TControl* FocusControl() const { return focusControl_; }
     void SetFocusControl(TControl* value);
+    void Paint(forms::peer::Canvas& canvas) const override;
 
 protected:
     void FontChanged() override;

@@ -35,6 +35,31 @@ TForm::~TForm()
         Application->mainForm_ = nullptr;
 }
 
+std::vector<TGraphicControl*> TForm::Graphics() const
+{
+    std::vector<TGraphicControl*> graphics;
+    for (TControl* control : placed_)
+        if (auto* graphic = dynamic_cast<TGraphicControl*>(control))
+            graphics.push_back(graphic);
+    std::sort(graphics.begin(), graphics.end(), [](auto* a, auto* b) { return a->MadeBefore(*b); });
+    return graphics;
+}
+
+void TForm::PaintClient(peer::Canvas& canvas, const peer::Rect& area) const
+{
+    peer::Clip(canvas, area);
+    peer::FillRect(canvas, area, color_);
+    for (const TGraphicControl* graphic : Graphics()) {
+        const peer::Rect r{graphic->Left(), graphic->Top(), graphic->Width(), graphic->Height()};
+        const bool overlaps = r.left < area.left + area.width && area.left < r.left + r.width
+                              && r.top < area.top + area.height && area.top < r.top + r.height;
+        if (graphic->Visible() && overlaps) {
+            peer::Clip(canvas, r);
+            graphic->Paint(canvas);
+        }
+    }
+}
+
 void TForm::SetCaption(const String& value)
 {
     caption_ = value;

@@ -42,6 +42,11 @@ public:
     bool Active() const;
 
     forms::native::Control ClientHandle() const { return client_; }
+    // The graphic controls standing in the client area, in the order they are drawn.
+    std::vector<TGraphicControl*> Graphics() const;
+    // Draws area of the client area on canvas: the window's colour, then each graphic control
+    // shown there.
+    void PaintClient(forms::peer::Canvas& canvas, const forms::peer::Rect& area) const;
 
     TCloseEvent OnClose; // may set Action to caNone to keep the window as it is
 

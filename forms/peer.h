@@ -5,11 +5,13 @@
 // (forms/qt/, forms/win32/) defines each of them, one concern to a file of the same name in
 // every backend, and a program built with one missing fails to link, naming it.
 //
-// Beside these a backend keeps only two things: the drawing of its controls from their
-// properties (an image's picture, a bevel's lines, a label's text, a button's face, the grid's
-// cells), and the translation of its input into the layer's calls, each through
-// Application->Dispatch: a click on a button (TButton::Click), a chosen command
-// (TMenuItem::Click), a close request (TForm::Close), a timer's period (TTimer::OnTimer).
+// Images, bevels and labels have no native control: the layer draws them (TForm::PaintClient)
+// through the drawing operations below. Beside these a backend keeps only two things: the
+// drawing of its native controls from their properties (a button's face, the grid's cells),
+// and the translation of its input into the layer's calls, each through Application->Dispatch:
+// a click on a button (TButton::Click), a chosen command (TMenuItem::Click), a close request
+// (TForm::Close), a timer's period (TTimer::OnTimer), a part of a window to draw
+// (TForm::PaintClient).
 // Handles are the backend's own types (native.h); a null handle is none.
 
 #include "forms/forms.h"
@@ -28,6 +30,10 @@ struct Size {
     int width, height;
 };
 
+struct Rect {
+    int left, top, width, height;
+};
+
 } // namespace forms::peer
 
 // A picture as loaded: a raster, or a metafile the layer reads itself.
@@ -39,10 +45,7 @@ struct TPicture::Data {
 namespace forms::peer {
 
 // ---- Controls (controls.cpp) ----
-enum class Kind {
-    Image, Bevel, Label, // drawn with what lies below them, below every other kind
-    Button, Edit, Grid,  // opaque
-};
+enum class Kind { Button, Edit, Grid };
 // A native control of the kind for control: hidden, in no window, with control's font; it is
 // drawn from control's properties and its input goes to control.
 Control NewControl(TControl& control, Kind kind);
@@ -68,12 +71,27 @@ void SetFocus(Control control);
 // What a screen reader says of the control: its name, or its description; the change is
 // announced.
 void SetAccessibleText(Control control, bool name, const String& text);
+// A graphic control's name (a label's: its text) or description changed, which a screen
+// reader reads as a part of its window's client area (TForm::Graphics): the change is announced.
+void GraphicTextChanged(Control client, const TGraphicControl& graphic, bool name);
 
-// ---- Labels, buttons, boxes and grids (controls.cpp, grid.cpp) ----
-// A label's text as the screen and a screen reader take it, wrapped at word boundaries or on
-// one line; the size it takes as drawn (within the label's width when it wraps).
-Size SetLabelText(Control label, const String& text, bool wordWrap);
-void SetLabelTransparent(Control label, bool transparent); // off: filled with its window's colour
+// ---- Drawing (drawing.cpp) ----
+// The part of a window's client area to draw anew, soon (TForm::PaintClient).
+void InvalidateArea(Control client, const Rect& area);
+// Drawing on the canvas a backend hands TForm::PaintClient, in the client area's coordinates.
+// Text: in the Symbol font, the text's Windows-1251 bytes are that font's characters.
+void Clip(Canvas& canvas, const Rect& area); // what follows is drawn only there, within the part being drawn
+void FillRect(Canvas& canvas, const Rect& area, TColor color);
+void DrawLine(Canvas& canvas, int x0, int y0, int x1, int y1, TColor color); // one pixel wide, both ends drawn
+// Scaled onto target; with transparent, a bitmap's colour at its bottom-left pixel is not drawn.
+void DrawPicture(Canvas& canvas, const TPicture& picture, const Rect& target, bool transparent);
+// From the top-left corner of area, in the font and its colour, wrapped at word boundaries
+// within area's width when wordWrap is set.
+void DrawText(Canvas& canvas, const String& text, const TFont& font, const Rect& area, bool wordWrap);
+// The size the text takes as DrawText draws it, within width when it wraps.
+Size MeasureText(const String& text, const TFont& font, int width, bool wordWrap);
+
+// ---- Buttons, boxes and grids (controls.cpp, grid.cpp) ----
 void SetGlyph(Control button, const TPicture& glyph); // beside the caption; greyed with the button
 void SetMaxLength(Control edit, int length); // composed characters the box takes; 0: no limit
 int AutoHeight(Control edit); // the height a box needs for its font, with its edge

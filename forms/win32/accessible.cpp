@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: MIT
 // What a screen reader reads of the controls (Active Accessibility): the system's own objects,
 // with the names and descriptions the controls were given, and the grid as a table.
+#include "forms/peer.h"
 #include "forms/win32/win32.h"
 
 #include <oleacc.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -308,21 +312,168 @@ private:
     }
 };
 
+// What a screen reader reads of a graphic control: a label its text, a picture or a bevel the
+// name and description it was given; one with nothing to say is left out.
+String NameOf(const TGraphicControl& graphic)
+{
+    if (auto* label = dynamic_cast<const TLabel*>(&graphic))
+        return label->DisplayedText();
+    return graphic.AccessibleName();
+}
+
+// The graphic controls of a window that a screen reader reads, in the order they are drawn.
+std::vector<const TGraphicControl*> Parts(const TForm& form)
+{
+    std::vector<const TGraphicControl*> parts;
+    for (const TGraphicControl* graphic : form.Graphics())
+        if (graphic->Visible() && !(NameOf(*graphic).empty() && graphic->AccessibleDescription().empty()))
+            parts.push_back(graphic);
+    return parts;
+}
+
+// A window's client area: the system's object, whose children are the controls' windows, and
+// after them the graphic controls as simple elements, numbered on from the last window.
+class FormAccessible final : public ControlAccessible {
+public:
+    using ControlAccessible::ControlAccessible;
+
+    HRESULT STDMETHODCALLTYPE get_accChildCount(long* count) override
+    {
+        if (FAILED(standard_->get_accChildCount(count)))
+            return E_FAIL;
+        *count += long(GraphicParts().size());
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_accChild(VARIANT child, IDispatch** dispatch) override
+    {
+        if (!Own(child))
+            return ControlAccessible::get_accChild(child, dispatch);
+        *dispatch = nullptr; // a simple element, with no object of its own
+        return S_FALSE;
+    }
+    HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override
+    {
+        if (!Own(child))
+            return ControlAccessible::get_accName(child, name);
+        *name = nullptr;
+        const String text = NameOf(*Part(child));
+        return text.empty() ? S_FALSE : Text(text, name);
+    }
+    HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* description) override
+    {
+        if (!Own(child))
+            return ControlAccessible::get_accDescription(child, description);
+        *description = nullptr;
+        const String text = Part(child)->AccessibleDescription();
+        return text.empty() ? S_FALSE : Text(text, description);
+    }
+    HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override
+    {
+        if (!Own(child))
+            return ControlAccessible::get_accRole(child, role);
+        const TGraphicControl* part = Part(child);
+        role->vt = VT_I4;
+        role->lVal = dynamic_cast<const TLabel*>(part) ? ROLE_SYSTEM_STATICTEXT
+                     : dynamic_cast<const TImage*>(part) ? ROLE_SYSTEM_GRAPHIC
+                                                         : ROLE_SYSTEM_GROUPING;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override
+    {
+        if (!Own(child))
+            return ControlAccessible::get_accState(child, state);
+        state->vt = VT_I4;
+        state->lVal = STATE_SYSTEM_READONLY | (IsWindowVisible(window_) ? 0 : STATE_SYSTEM_INVISIBLE);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE accLocation(long* left, long* top, long* width, long* height, VARIANT child) override
+    {
+        if (!Own(child))
+            return ControlAccessible::accLocation(left, top, width, height, child);
+        const TGraphicControl* part = Part(child);
+        POINT corner{part->Left(), part->Top()};
+        ClientToScreen(window_, &corner);
+        *left = corner.x;
+        *top = corner.y;
+        *width = part->Width();
+        *height = part->Height();
+        return S_OK;
+    }
+    // A point on no control's window is on the topmost graphic control there, if any.
+    HRESULT STDMETHODCALLTYPE accHitTest(long x, long y, VARIANT* child) override
+    {
+        const HRESULT result = ControlAccessible::accHitTest(x, y, child);
+        if (result != S_OK || child->vt != VT_I4 || child->lVal != CHILDID_SELF)
+            return result;
+        POINT p{x, y};
+        ScreenToClient(window_, &p);
+        const std::vector<const TGraphicControl*> parts = GraphicParts();
+        for (size_t i = parts.size(); i-- > 0;) {
+            const TGraphicControl* part = parts[i];
+            if (p.x >= part->Left() && p.x < part->Left() + part->Width() && p.y >= part->Top()
+                && p.y < part->Top() + part->Height()) {
+                child->lVal = FirstPart() + long(i);
+                break;
+            }
+        }
+        return S_OK;
+    }
+
+private:
+    std::vector<const TGraphicControl*> GraphicParts() const
+    {
+        const auto* form = dynamic_cast<const TForm*>(Control());
+        return form ? Parts(*form) : std::vector<const TGraphicControl*>{};
+    }
+    long FirstPart() const
+    {
+        long windows = 0;
+        standard_->get_accChildCount(&windows);
+        return windows + 1;
+    }
+    bool Own(const VARIANT& child) const override
+    {
+        return child.vt == VT_I4 && child.lVal >= FirstPart() && child.lVal < FirstPart() + long(GraphicParts().size());
+    }
+    const TGraphicControl* Part(const VARIANT& child) const { return GraphicParts()[size_t(child.lVal - FirstPart())]; }
+};
+
 } // namespace
+
+// The part's number among its window's children, as FormAccessible numbers them.
+void forms::peer::GraphicTextChanged(HWND client, const TGraphicControl& graphic, bool name)
+{
+    const auto* form = dynamic_cast<const TForm*>(forms::ControlOf(client));
+    if (!form)
+        return;
+    const std::vector<const TGraphicControl*> parts = Parts(*form);
+    const auto found = std::find(parts.begin(), parts.end(), &graphic);
+    IAccessible* standard = nullptr;
+    if (found == parts.end()
+        || FAILED(CreateStdAccessibleObject(client, OBJID_CLIENT, IID_IAccessible, reinterpret_cast<void**>(&standard))))
+        return;
+    long windows = 0;
+    standard->get_accChildCount(&windows);
+    standard->Release();
+    NotifyWinEvent(name ? EVENT_OBJECT_NAMECHANGE : EVENT_OBJECT_DESCRIPTIONCHANGE, client, OBJID_CLIENT,
+                   LONG(windows + 1 + (found - parts.begin())));
+}
 
 namespace forms {
 
 LRESULT AccessibleObject(HWND window, WPARAM wParam, LPARAM lParam)
 {
     TControl* control = ControlOf(window);
-    const bool grid = dynamic_cast<TStringGrid*>(control);
+    const bool grid = dynamic_cast<TStringGrid*>(control), form = IsForm(window);
     if (DWORD(lParam) != DWORD(OBJID_CLIENT) || !control
-        || (!grid && control->AccessibleName().empty() && control->AccessibleDescription().empty()))
+        || (!grid && !form && control->AccessibleName().empty() && control->AccessibleDescription().empty()))
         return 0;
     IAccessible* standard = nullptr;
     if (FAILED(CreateStdAccessibleObject(window, OBJID_CLIENT, IID_IAccessible, reinterpret_cast<void**>(&standard))))
         return 0;
-    ControlAccessible* object = grid ? new GridAccessible(window, standard) : new ControlAccessible(window, standard);
+    ControlAccessible* object = grid   ? new GridAccessible(window, standard)
+                                : form ? static_cast<ControlAccessible*>(new FormAccessible(window, standard))
+                                       : new ControlAccessible(window, standard);
     const LRESULT result = LresultFromObject(IID_IAccessible, wParam, static_cast<IAccessible*>(object));
     object->Release();
     return result;

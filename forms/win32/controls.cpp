@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The controls as windows: images, bevels and labels drawn here, buttons and boxes the
-// system's own in front of a window procedure of ours, the grid's window (grid.cpp); and the
-// timers.
+// The native controls as windows: buttons and boxes the system's own in front of a window
+// procedure of ours, the grid's window (grid.cpp); and the timers.
 #include "forms/codepage.h"
 #include "forms/peer.h"
 #include "forms/win32/win32.h"
@@ -14,14 +13,6 @@
 #include <utility>
 #include <vector>
 
-// A window is drawn with what lies below it: images, bevels and labels (GraphicClass) have
-// windows of their own, for their place in the window and for screen readers, and each draws
-// the whole scene in its rectangle: the window's colour, then every image, bevel and label
-// there in the order they were made. So a later one stands above an earlier one, and a ball
-// is drawn over the board, whichever window the system paints. Buttons, boxes and the grid
-// are opaque and stand above them all.
-
-using forms::IsGraphic;
 
 namespace {
 
@@ -43,25 +34,7 @@ RECT forms::RectInParent(HWND window)
 }
 
 namespace {
-using forms::RectInParent;
-
-// Everything drawn in that rectangle of the parent is drawn anew: the parent's own ground
-// and every child there.
-void RedrawScene(HWND parent, const RECT& area)
-{
-    RedrawWindow(parent, &area, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
-}
-
-void Redraw(HWND window)
-{
-    if (!window)
-        return;
-    if (IsGraphic(window))
-        RedrawScene(GetParent(window), RectInParent(window));
-    else
-        InvalidateRect(window, nullptr, TRUE);
-}
-
+void Redraw(HWND window) { InvalidateRect(window, nullptr, TRUE); }
 } // namespace
 
 // ---- Colours and fonts ----
@@ -102,39 +75,11 @@ TControl* ControlOf(HWND window)
 
 void SetControl(HWND window, TControl& control) { SetPropW(window, ControlProperty, &control); }
 
-bool IsGraphic(HWND window)
-{
-    wchar_t name[32];
-    return GetClassNameW(window, name, 32) && wcscmp(name, GraphicClass) == 0;
-}
-
 } // namespace forms
 
 // ---- Control windows ----
 
 namespace {
-
-LRESULT CALLBACK GraphicProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    try {
-        switch (message) {
-        case WM_GETOBJECT:
-            if (const LRESULT object = forms::AccessibleObject(window, wParam, lParam))
-                return object;
-            break;
-        case WM_NCHITTEST:
-            return HTTRANSPARENT; // the mouse goes to what lies below
-        case WM_ERASEBKGND:
-            return 1;
-        case WM_PAINT:
-            forms::PaintBuffered(window, [window](HDC dc, const RECT& area) { forms::PaintScene(window, dc, area); });
-            return 0;
-        }
-    } catch (...) {
-        // Nothing may cross the system's frames; a picture that fails to draw stays blank.
-    }
-    return DefWindowProcW(window, message, wParam, lParam);
-}
 
 LRESULT CALLBACK GridProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -284,9 +229,6 @@ void RegisterClasses()
         wc.cbSize = sizeof(wc);
         wc.hInstance = GetModuleHandleW(nullptr);
         wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
-        wc.lpfnWndProc = GraphicProc;
-        wc.lpszClassName = forms::GraphicClass;
-        RegisterClassExW(&wc);
         wc.lpfnWndProc = GridProc;
         wc.lpszClassName = forms::GridClass;
         RegisterClassExW(&wc);
@@ -299,7 +241,6 @@ void RegisterClasses()
 
 namespace forms {
 
-const wchar_t* const GraphicClass = L"FormsGraphic";
 const wchar_t* const GridClass = L"FormsGrid";
 
 HWND ParkingWindow()
@@ -312,8 +253,7 @@ HWND ParkingWindow()
 HWND NewControlWindow(const wchar_t* className, DWORD style, DWORD exStyle)
 {
     RegisterClasses();
-    // The id is the creation order, which the scene is drawn in.
-    static LONG_PTR made = 0x10000;
+    static LONG_PTR made = 0x10000; // ids of their own
     HWND window = CreateWindowExW(exStyle, className, L"", WS_CHILD | WS_CLIPSIBLINGS | style, 0, 0, 0, 0,
                                   ParkingWindow(), reinterpret_cast<HMENU>(++made), GetModuleHandleW(nullptr), nullptr);
     if (!window)
@@ -371,9 +311,6 @@ HWND NewControl(TControl& control, Kind kind)
 {
     HWND window = nullptr;
     switch (kind) {
-    case Kind::Image:
-    case Kind::Bevel:
-    case Kind::Label: window = NewControlWindow(GraphicClass, 0); break;
     case Kind::Button:
         window = Subclassed(NewControlWindow(L"BUTTON", BS_OWNERDRAW | WS_TABSTOP), ButtonProc, buttonBase);
         break;
@@ -402,24 +339,12 @@ void SetParent(HWND control, HWND window)
         Redraw(control);
     ShowWindow(control, SW_HIDE);
     ::SetParent(control, window ? window : ParkingWindow());
-    // Images, bevels and labels lie below the opaque controls.
-    SetWindowPos(control, IsGraphic(control) ? HWND_BOTTOM : HWND_TOP, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
+    SetWindowPos(control, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
 }
 
 void SetBounds(HWND control, int left, int top, int width, int height)
 {
-    if (!IsGraphic(control)) {
-        SetWindowPos(control, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
-        return;
-    }
-    // The scene is drawn anew where the control was and where it is now.
-    const RECT old = RectInParent(control);
-    SetWindowPos(control, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW | SWP_NOCOPYBITS);
-    if (IsWindowVisible(control)) {
-        RedrawScene(GetParent(control), old);
-        Redraw(control);
-    }
+    SetWindowPos(control, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void SetVisible(HWND control, bool visible)
@@ -429,7 +354,6 @@ void SetVisible(HWND control, bool visible)
     if (!visible && GetFocus() == control)
         ::SetFocus(GetParent(control)); // the keys go on to the window, not to a hidden control
     ShowWindow(control, visible ? SW_SHOWNA : SW_HIDE);
-    Redraw(control);
 }
 
 void SetEnabled(HWND control, bool enabled)
@@ -472,21 +396,7 @@ void SetAccessibleText(HWND control, bool name, const String&)
     NotifyWinEvent(name ? EVENT_OBJECT_NAMECHANGE : EVENT_OBJECT_DESCRIPTIONCHANGE, control, OBJID_CLIENT, CHILDID_SELF);
 }
 
-// ---- Labels, buttons and boxes ----
-
-// The text is what a screen reader reads; the label draws its caption itself (PaintLabel).
-Size SetLabelText(HWND label, const String& text, bool wordWrap)
-{
-    SetWindowTextW(label, Wide(text).c_str());
-    const auto* control = static_cast<const TLabel*>(ControlOf(label));
-    RECT r{0, 0, wordWrap ? control->Width() : 0, 0};
-    HDC dc = GetDC(nullptr);
-    forms::LabelText(*control, dc, r, DT_CALCRECT);
-    ReleaseDC(nullptr, dc);
-    return {int(r.right), int(r.bottom)};
-}
-
-void SetLabelTransparent(HWND label, bool) { Redraw(label); }
+// ---- Buttons and boxes ----
 
 void SetGlyph(HWND button, const TPicture&) { Redraw(button); }
 

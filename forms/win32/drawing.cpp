@@ -1,137 +1,88 @@
 // SPDX-License-Identifier: MIT
-// How the controls are drawn with GDI: the scene of images, bevels and labels, each with what
-// lies below it, the buttons' faces, and the buffer every window is drawn through.
+// How the windows are drawn with GDI: the drawing operations the layer draws the graphic
+// controls with, the buttons' faces, and the buffer every window is drawn through.
+#include "forms/peer.h"
 #include "forms/win32/win32.h"
 
 #include <algorithm>
 #include <utility>
 #include <vector>
 
-using forms::LabelText;
-using forms::RectInParent;
-
 namespace {
 
-void Fill(HDC dc, const RECT& r, COLORREF colour)
-{
-    SetBkColor(dc, colour);
-    ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr);
-}
-
-void Line(HDC dc, int x0, int y0, int x1, int y1) // both ends drawn
-{
-    MoveToEx(dc, x0, y0, nullptr);
-    LineTo(dc, x1 + (x1 > x0), y1 + (y1 > y0));
-}
+RECT ToRect(const forms::peer::Rect& r) { return {r.left, r.top, r.left + r.width, r.top + r.height}; }
 
 // A label's text in the Symbol font: its Windows-1251 bytes, drawn as that font's characters.
-bool IsSymbol(const TLabel& label) { return label.Font()->Name() == "Symbol"; }
-
-} // namespace
-
-// Draws, or with DT_CALCRECT measures, the label's text.
-void forms::LabelText(const TLabel& label, HDC dc, RECT& r, UINT format)
+void Text(HDC dc, const String& text, const TFont& font, RECT& r, UINT format)
 {
-    HGDIOBJ old = SelectObject(dc, forms::FontHandle(*label.Font()));
-    format |= DT_LEFT | DT_TOP | DT_NOPREFIX | DT_EXPANDTABS | (label.WordWrap() ? DT_WORDBREAK : 0);
-    if (IsSymbol(label)) {
-        const std::string bytes = AnsiFromUtf8(label.Caption());
+    HGDIOBJ old = SelectObject(dc, forms::FontHandle(font));
+    format |= DT_LEFT | DT_TOP | DT_NOPREFIX | DT_EXPANDTABS;
+    if (font.Name() == "Symbol") {
+        const std::string bytes = AnsiFromUtf8(text);
         DrawTextA(dc, bytes.data(), int(bytes.size()), &r, format);
     } else {
-        const std::wstring text = forms::Wide(label.Caption());
-        DrawTextW(dc, text.data(), int(text.size()), &r, format);
+        const std::wstring wide = forms::Wide(text);
+        DrawTextW(dc, wide.data(), int(wide.size()), &r, format);
     }
     SelectObject(dc, old);
-}
-
-namespace {
-
-void PaintImage(TImage& image, HDC dc)
-{
-    const TPicture& picture = *image.Picture();
-    const RECT target = image.Stretch() ? RECT{0, 0, image.Width(), image.Height()}
-                                        : RECT{0, 0, picture.Width(), picture.Height()};
-    forms::DrawPicture(dc, picture, target, image.Transparent());
-}
-
-void PaintBevel(const TBevel& bevel, HDC dc)
-{
-    COLORREF dark = GetSysColor(COLOR_BTNSHADOW), light = GetSysColor(COLOR_BTNHIGHLIGHT);
-    if (bevel.Style() == bsRaised)
-        std::swap(dark, light);
-    const int w = bevel.Width(), h = bevel.Height();
-    HGDIOBJ old = SelectObject(dc, GetStockObject(DC_PEN));
-    SelectObject(dc, GetStockObject(NULL_BRUSH));
-    if (bevel.Shape() == bsFrame) {
-        // A sunken outline: a light rectangle with a dark one drawn one pixel up and left.
-        SetDCPenColor(dc, light);
-        Rectangle(dc, 1, 1, w, h);
-        SetDCPenColor(dc, dark);
-        Rectangle(dc, 0, 0, w - 1, h - 1);
-    } else {
-        SetDCPenColor(dc, dark);
-        Line(dc, 0, 0, w - 1, 0);
-        Line(dc, 0, 0, 0, h - 1);
-        SetDCPenColor(dc, light);
-        Line(dc, 0, h - 1, w - 1, h - 1);
-        Line(dc, w - 1, 0, w - 1, h - 1);
-    }
-    SelectObject(dc, old);
-}
-
-void PaintLabel(const TLabel& label, HDC dc)
-{
-    RECT r{0, 0, label.Width(), label.Height()};
-    if (!label.Transparent() && label.Parent())
-        Fill(dc, r, forms::ColorRef(label.Parent()->Color()));
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, forms::ColorRef(label.Font()->Color()));
-    LabelText(label, dc, r, 0);
-}
-
-void PaintGraphic(TControl* control, HDC dc)
-{
-    if (auto* image = dynamic_cast<TImage*>(control))
-        PaintImage(*image, dc);
-    else if (auto* bevel = dynamic_cast<TBevel*>(control))
-        PaintBevel(*bevel, dc);
-    else if (auto* label = dynamic_cast<TLabel*>(control))
-        PaintLabel(*label, dc);
 }
 
 } // namespace
 
-// Draws into dc, whose origin is the window's top-left corner, the scene in area (window
-// coordinates): the parent's colour and every image, bevel and label there, earliest first.
-void forms::PaintScene(HWND window, HDC dc, const RECT& area)
-{
-    HWND parent = GetParent(window);
-    const RECT own = RectInParent(window);
-    RECT sceneArea = area;
-    OffsetRect(&sceneArea, own.left, own.top);
-    if (auto* form = dynamic_cast<TForm*>(forms::ControlOf(parent)))
-        Fill(dc, area, forms::ColorRef(form->Color()));
+namespace forms::peer {
 
-    // The child windows' ids are their creation order.
-    std::vector<std::pair<LONG_PTR, HWND>> graphics;
-    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        RECT r = RectInParent(child), overlap;
-        if (IsWindowVisible(child) && IsGraphic(child) && IntersectRect(&overlap, &r, &sceneArea))
-            graphics.emplace_back(GetWindowLongPtrW(child, GWLP_ID), child);
-    }
-    std::sort(graphics.begin(), graphics.end());
-    for (const auto& [id, child] : graphics) {
-        TControl* control = forms::ControlOf(child);
-        if (!control)
-            continue;
-        const RECT r = RectInParent(child);
-        const int saved = SaveDC(dc);
-        OffsetViewportOrgEx(dc, r.left - own.left, r.top - own.top, nullptr);
-        IntersectClipRect(dc, 0, 0, r.right - r.left, r.bottom - r.top);
-        PaintGraphic(control, dc);
-        RestoreDC(dc, saved);
-    }
+void InvalidateArea(HWND client, const Rect& area)
+{
+    const RECT r = ToRect(area);
+    InvalidateRect(client, &r, FALSE);
 }
+
+void Clip(Canvas& canvas, const Rect& area)
+{
+    SelectClipRgn(canvas.dc, nullptr);
+    IntersectClipRect(canvas.dc, canvas.area.left, canvas.area.top, canvas.area.right, canvas.area.bottom);
+    IntersectClipRect(canvas.dc, area.left, area.top, area.left + area.width, area.top + area.height);
+}
+
+void FillRect(Canvas& canvas, const Rect& area, TColor color)
+{
+    const RECT r = ToRect(area);
+    SetBkColor(canvas.dc, ColorRef(color));
+    ExtTextOutW(canvas.dc, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr);
+}
+
+void DrawLine(Canvas& canvas, int x0, int y0, int x1, int y1, TColor color)
+{
+    HGDIOBJ old = SelectObject(canvas.dc, GetStockObject(DC_PEN));
+    SetDCPenColor(canvas.dc, ColorRef(color));
+    MoveToEx(canvas.dc, x0, y0, nullptr);
+    LineTo(canvas.dc, x1 + (x1 > x0), y1 + (y1 > y0)); // LineTo leaves out the last pixel
+    SelectObject(canvas.dc, old);
+}
+
+void DrawPicture(Canvas& canvas, const TPicture& picture, const Rect& target, bool transparent)
+{
+    forms::DrawPicture(canvas.dc, picture, ToRect(target), transparent);
+}
+
+void DrawText(Canvas& canvas, const String& text, const TFont& font, const Rect& area, bool wordWrap)
+{
+    RECT r = ToRect(area);
+    SetBkMode(canvas.dc, TRANSPARENT);
+    SetTextColor(canvas.dc, ColorRef(font.Color()));
+    Text(canvas.dc, text, font, r, wordWrap ? DT_WORDBREAK : 0);
+}
+
+Size MeasureText(const String& text, const TFont& font, int width, bool wordWrap)
+{
+    RECT r{0, 0, wordWrap ? width : 0, 0};
+    HDC dc = GetDC(nullptr);
+    Text(dc, text, font, r, DT_CALCRECT | (wordWrap ? DT_WORDBREAK : 0));
+    ReleaseDC(nullptr, dc);
+    return {int(r.right), int(r.bottom)};
+}
+
+} // namespace forms::peer
 
 // Paints the part to update off screen first, so that a moving ball does not flicker.
 void forms::PaintBuffered(HWND window, const std::function<void(HDC, const RECT&)>& paint)

@@ -88,13 +88,13 @@ public:
                          SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
 
+    // The layer draws the client area: its colour and the graphic controls.
     static void Paint(const TForm& form)
     {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(form.Handle(), &ps);
-        SetBkColor(dc, forms::ColorRef(form.Color()));
-        ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &ps.rcPaint, nullptr, 0, nullptr);
-        EndPaint(form.Handle(), &ps);
+        forms::PaintBuffered(form.Handle(), [&form](HDC dc, const RECT& area) {
+            forms::peer::Canvas canvas{dc, area};
+            form.PaintClient(canvas, {area.left, area.top, area.right - area.left, area.bottom - area.top});
+        });
     }
 
     // The focus comes back to the control that had it when the window is active again.
@@ -122,6 +122,10 @@ public:
             if (!form)
                 return DefWindowProcW(window, message, wParam, lParam);
             switch (message) {
+            case WM_GETOBJECT:
+                if (const LRESULT object = forms::AccessibleObject(window, wParam, lParam))
+                    return object;
+                break;
             case WM_CLOSE:
                 if (Application)
                     Application->Dispatch([form] { form->Close(); }); // Close hides the window itself

@@ -47,7 +47,15 @@ String TextOf(HWND window)
     return Narrow(text.c_str(), int(text.size()));
 }
 
-HWND Root(const TControl* control) { return GetAncestor(control->Handle(), GA_ROOT); }
+// An image, a bevel or a label: no window of its own, drawn by its window.
+const TGraphicControl* Graphic(const TControl* control) { return dynamic_cast<const TGraphicControl*>(control); }
+
+HWND Root(const TControl* control)
+{
+    if (Graphic(control))
+        return control->Parent() ? control->Parent()->Handle() : nullptr;
+    return GetAncestor(control->Handle(), GA_ROOT);
+}
 
 // A window's rectangle in the client area of its top-level window.
 RECT RectInRoot(HWND window)
@@ -56,6 +64,14 @@ RECT RectInRoot(HWND window)
     GetWindowRect(window, &r);
     MapWindowPoints(HWND_DESKTOP, GetAncestor(window, GA_ROOT), reinterpret_cast<POINT*>(&r), 2);
     return r;
+}
+
+// Where the control stands in its top-level window's client area.
+RECT RectInRoot(const TControl* control)
+{
+    if (Graphic(control))
+        return {control->Left(), control->Top(), control->Left() + control->Width(), control->Top() + control->Height()};
+    return RectInRoot(control->Handle());
 }
 
 // What the top-level window's surface holds in that part of its client area, painted anew.
@@ -100,8 +116,9 @@ HFONT FontOf(const TControl* control)
 {
     // Boxes and buttons keep the font they were given; the layer draws labels with the font
     // of the control each time.
-    if (auto font = reinterpret_cast<HFONT>(SendMessageW(control->Handle(), WM_GETFONT, 0, 0)))
-        return font;
+    if (control->Handle())
+        if (auto font = reinterpret_cast<HFONT>(SendMessageW(control->Handle(), WM_GETFONT, 0, 0)))
+            return font;
     return FontHandle(*control->Font());
 }
 
@@ -265,6 +282,8 @@ bool UnderWine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_g
 
 Bounds ShownBounds(const TControl* control)
 {
+    if (Graphic(control))
+        return {control->Left(), control->Top(), control->Width(), control->Height()};
     HWND window = control->Handle();
     RECT r;
     GetWindowRect(window, &r);
@@ -272,29 +291,52 @@ Bounds ShownBounds(const TControl* control)
     return {r.left, r.top, r.right - r.left, r.bottom - r.top};
 }
 
-bool Showing(const TControl* control) { return IsWindowVisible(control->Handle()); }
+bool Showing(const TControl* control)
+{
+    if (Graphic(control))
+        return control->Visible() && control->Parent() && IsWindowVisible(control->Parent()->Handle());
+    return IsWindowVisible(control->Handle());
+}
 
 bool ShownEnabled(const TControl* control) { return IsWindowEnabled(control->Handle()); }
 
 bool Focused(const TControl* control) { return GetFocus() == control->Handle(); }
 
-bool ShowsWithWindow(const TControl* control) { return GetWindowLongW(control->Handle(), GWL_STYLE) & WS_VISIBLE; }
+bool ShowsWithWindow(const TControl* control)
+{
+    if (Graphic(control))
+        return control->Visible();
+    return GetWindowLongW(control->Handle(), GWL_STYLE) & WS_VISIBLE;
+}
 
-bool PlacedOn(const TControl* control, const TForm* form) { return GetParent(control->Handle()) == form->ClientHandle(); }
+bool PlacedOn(const TControl* control, const TForm* form)
+{
+    if (const TGraphicControl* graphic = Graphic(control)) {
+        const std::vector<TGraphicControl*> drawn = form->Graphics();
+        return std::find(drawn.begin(), drawn.end(), graphic) != drawn.end();
+    }
+    return GetParent(control->Handle()) == form->ClientHandle();
+}
 
-String ShownText(const TControl* control) { return TextOf(control->Handle()); }
+String ShownText(const TControl* control)
+{
+    if (auto* label = dynamic_cast<const TLabel*>(control))
+        return label->DisplayedText();
+    return TextOf(control->Handle());
+}
 
-// Images, bevels and labels are drawn in the order they were made (their window ids), below
-// the opaque controls, which stand in the windows' order.
+// Images, bevels and labels are drawn in the order they were made, below the controls'
+// windows, which stand in the windows' order.
 bool DrawnAbove(const TControl* upper, const TControl* lower)
 {
-    HWND up = upper->Handle(), down = lower->Handle();
-    if (GetParent(up) != GetParent(down))
+    if (upper->Parent() != lower->Parent())
         return false;
-    if (IsGraphic(up) && IsGraphic(down))
-        return GetWindowLongPtrW(up, GWLP_ID) > GetWindowLongPtrW(down, GWLP_ID);
-    if (IsGraphic(up) != IsGraphic(down))
-        return IsGraphic(down);
+    const TGraphicControl *graphicUp = Graphic(upper), *graphicDown = Graphic(lower);
+    if (graphicUp && graphicDown)
+        return graphicDown->MadeBefore(*graphicUp);
+    if (graphicUp || graphicDown)
+        return graphicDown;
+    HWND up = upper->Handle(), down = lower->Handle();
     for (HWND below = GetWindow(up, GW_HWNDNEXT); below; below = GetWindow(below, GW_HWNDNEXT))
         if (below == down)
             return true;
@@ -312,12 +354,10 @@ FontLook ShownFont(const TControl* control)
 // where the label wraps.
 int TextHeight(const TLabel* label)
 {
-    RECT r;
-    GetClientRect(label->Handle(), &r);
-    r.bottom = 0;
+    RECT r{0, 0, label->Width(), 0};
     HDC dc = GetDC(nullptr);
     HGDIOBJ old = SelectObject(dc, FontOf(label));
-    const std::wstring text = Wide(TextOf(label->Handle()));
+    const std::wstring text = Wide(label->DisplayedText());
     DrawTextW(dc, text.data(), int(text.size()), &r,
               DT_CALCRECT | DT_LEFT | DT_TOP | DT_NOPREFIX | DT_EXPANDTABS | (label->WordWrap() ? DT_WORDBREAK : 0));
     SelectObject(dc, old);
@@ -348,7 +388,7 @@ uint32_t Rgb(TColor colour)
 uint32_t ShownTextColour(const TControl* control)
 {
     const Pixels pixels = ShownPixels(control);
-    const int edge = IsGraphic(control->Handle()) ? 0 : 2;
+    const int edge = Graphic(control) ? 0 : 2;
     const auto inside = [&](int x, int y) {
         return x >= edge && y >= edge && x < pixels.width - edge && y < pixels.height - edge;
     };
@@ -391,7 +431,7 @@ Pixels ShownPixels(const TControl* control)
     if (control->Handle() == root)
         GetClientRect(root, &area);
     else
-        area = RectInRoot(control->Handle());
+        area = RectInRoot(control);
     return Capture(root, area);
 }
 

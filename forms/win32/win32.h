@@ -14,6 +14,7 @@
 #undef GetTickCount
 #undef MessageBoxA
 #undef DeleteFile
+#undef DrawText
 #undef MB_OK
 #undef MB_YESNO
 #undef MB_ICONSTOP
@@ -57,6 +58,13 @@ std::wstring NtPath(const std::wstring& fullPath);   // the system's own name fo
 // Shared by the backend's own sources.
 #include "forms/metafile.h"
 
+// The part of a client area being drawn, on the buffer's device context, whose origin is the
+// client area's top-left corner.
+struct forms::peer::Canvas {
+    HDC dc;
+    RECT area;
+};
+
 class GridWidget {
 public:
     static void Paint(const TStringGrid& grid, HDC dc, const RECT& client);
@@ -66,16 +74,13 @@ public:
 namespace forms {
 COLORREF ColorRef(TColor color);   // a system colour as the system has it now
 HFONT FontHandle(const TFont& font); // kept for the whole run, one for each face, size and style
-// A hidden child window of a class the backend registers (GraphicClass, GridClass) or of a
-// system class (BUTTON, EDIT); it waits on ParkingWindow, hidden, until the control gets a
-// parent. Its id is the order the controls were made in.
+// A hidden child window of the grid's class (GridClass) or of a system class (BUTTON, EDIT);
+// it waits on ParkingWindow, hidden, until the control gets a parent.
 HWND NewControlWindow(const wchar_t* className, DWORD style, DWORD exStyle = 0);
-extern const wchar_t* const GraphicClass; // images, bevels, labels: drawn with what lies below
-extern const wchar_t* const GridClass;    // the grid: opaque
+extern const wchar_t* const GridClass;
 HWND ParkingWindow();
 TControl* ControlOf(HWND window); // the layer's control of a window, or null
 void SetControl(HWND window, TControl& control); // what ControlOf gives
-bool IsGraphic(HWND window); // an image's, a bevel's or a label's, drawn with what lies below
 bool IsForm(HWND window);    // a window of ours (forms.cpp)
 TMenuItem* CommandItem(UINT id); // the item a menu command chooses, or null (forms.cpp)
 void DrawPicture(HDC dc, const TPicture& picture, const RECT& target, bool transparent);
@@ -88,11 +93,6 @@ RECT RectInParent(HWND window); // the window's rectangle in its parent's client
 void ControlCommand(HWND control, unsigned code);
 void DrawButton(const DRAWITEMSTRUCT& item); // (drawing.cpp)
 HBRUSH EditColours(HWND edit, HDC dc);
-// The drawing of the controls (drawing.cpp).
-void LabelText(const TLabel& label, HDC dc, RECT& r, UINT format); // drawn, or with DT_CALCRECT measured
-// The scene in area of a window of images, bevels and labels: the window's colour, then each of
-// them there, earliest first; dc's origin is the window's top-left corner.
-void PaintScene(HWND window, HDC dc, const RECT& area);
 // A WM_PAINT answered: paint draws the part to update off screen, which then goes on the screen.
 void PaintBuffered(HWND window, const std::function<void(HDC dc, const RECT& area)>& paint);
 // A control's answer to WM_GETOBJECT: what a screen reader reads of it, with the name and

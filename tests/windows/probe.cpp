@@ -14,6 +14,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
@@ -172,61 +173,54 @@ private:
     std::vector<uint32_t> pixels_;
 };
 
-// The balls as the window has them: each ball a child window of 34 x 34 pixels.
+// The board as the window shows it: the colour of the ball on each slot of each ring, read at
+// the slot's middle ("GGR..."; '?' where none of the balls' colours shows), or what is wrong.
 struct Board {
-    std::map<std::pair<int, int>, HWND> ballAt; // by the top-left corner
-    std::string problem;                         // empty when every ball stands on its own slot
-
-    HWND At(POINT slot) const
-    {
-        const auto found = ballAt.find({slot.x, slot.y});
-        return found == ballAt.end() ? nullptr : found->second;
-    }
+    std::string left, right;
+    std::string problem; // empty when a ball stands on every slot and none between two
+    bool operator==(const Board& other) const { return left == other.left && right == other.right; }
 };
 
 Board ReadBoard(HWND game)
 {
+    const Screenshot shot(game);
     Board board;
-    int balls = 0;
-    for (HWND child : Children(game, L"FormsGraphic")) {
-        const RECT r = RectInParent(child);
-        if (r.right - r.left != 34 || r.bottom - r.top != 34)
-            continue;
-        ++balls;
-        if (!board.ballAt.emplace(std::pair(int(r.left), int(r.top)), child).second)
-            board.problem = "two balls at " + std::to_string(r.left) + "," + std::to_string(r.top);
-    }
-    if (balls != 38)
-        board.problem = std::to_string(balls) + " balls shown, not 38";
-    for (const POINT* ring : {LeftRing, RightRing})
-        for (int k = 0; k < 20 && board.problem.empty(); ++k)
-            if (!board.At(ring[k]))
+    for (const POINT* ring : {LeftRing, RightRing}) {
+        std::string& colours = ring == LeftRing ? board.left : board.right;
+        for (int k = 0; k < 20; ++k) {
+            colours += ColourName(shot.At(ring[k].x + 17, ring[k].y + 17));
+            if (colours.back() == '?' && board.problem.empty())
                 board.problem = "no ball on the slot at " + std::to_string(ring[k].x) + "," + std::to_string(ring[k].y);
+            // Halfway to the next slot, 20 pixels from either middle, lies no ball of radius 17
+            // unless one is on its way; looked at 8 pixels aside, off the link drawn between them.
+            const POINT next = ring[(k + 1) % 20];
+            const double dx = next.x - ring[k].x, dy = next.y - ring[k].y, length = std::hypot(dx, dy);
+            const int x = (ring[k].x + next.x) / 2 + 17 + int(std::lround(-dy / length * 8));
+            const int y = (ring[k].y + next.y) / 2 + 17 + int(std::lround(dx / length * 8));
+            const char between = ColourName(shot.At(x, y));
+            if (between != '?' && board.problem.empty())
+                board.problem = "a ball between the slots at " + std::to_string(ring[k].x) + "," + std::to_string(ring[k].y);
+        }
+    }
     return board;
 }
 
-// The colours shown on slots 0..18 of each ring, left ring first: "GGR.../BBY...".
-std::string ShownColours(HWND game)
-{
-    const Screenshot shot(game);
-    std::string colours;
-    for (const POINT* ring : {LeftRing, RightRing}) {
-        if (ring == RightRing)
-            colours += '/';
-        for (int k = 0; k < 19; ++k)
-            colours += ColourName(shot.At(ring[k].x + 17, ring[k].y + 17));
-    }
-    return colours;
-}
+// The colours on slots 0..18 of each ring, left ring first: "GGR.../BBY...".
+std::string ShownColours(const Board& board) { return board.left.substr(0, 19) + "/" + board.right.substr(0, 19); }
 
-// Each ball's colour as shown, by its window.
-std::map<HWND, char> ColourOfEachBall(HWND game, const Board& board)
+// The board after a press of a ring's button, as the game turns it: clockwise, each ball of
+// the ring one slot on. Slot 19 of each ring is the other ring's slot 14.
+Board Turned(Board board, bool left, bool clockwise)
 {
-    const Screenshot shot(game);
-    std::map<HWND, char> colours;
-    for (const auto& [corner, ball] : board.ballAt)
-        colours[ball] = ColourName(shot.At(corner.first + 17, corner.second + 17));
-    return colours;
+    std::string& ring = left ? board.left : board.right;
+    if (clockwise)
+        std::rotate(ring.rbegin(), ring.rbegin() + 1, ring.rend());
+    else
+        std::rotate(ring.begin(), ring.begin() + 1, ring.end());
+    std::string& other = left ? board.right : board.left;
+    other[14] = ring[19];
+    other[19] = ring[14];
+    return board;
 }
 
 std::string FirstDealColours()
@@ -353,12 +347,12 @@ Board DealFirstGame(HWND game)
     Board board;
     const std::string solved = "GGGGGGGGGRRRRRRRRRR/YYYYYYYYYBBBBBBBBBB";
     std::string shown;
-    if (!WaitUntil([&] { return (board = ReadBoard(game)).problem.empty() && (shown = ShownColours(game)) == solved; }))
+    if (!WaitUntil([&] { return (board = ReadBoard(game)).problem.empty() && (shown = ShownColours(board)) == solved; }))
         Fail("deal", board.problem.empty() ? "before F2 shown " + shown + ", expected " + solved : board.problem);
     Say("before F2: " + shown + " (solved)");
     PressKey(game, VK_F2);
     const std::string expected = FirstDealColours();
-    if (!WaitUntil([&] { return (board = ReadBoard(game)).problem.empty() && (shown = ShownColours(game)) == expected; }))
+    if (!WaitUntil([&] { return (board = ReadBoard(game)).problem.empty() && (shown = ShownColours(board)) == expected; }))
         Fail("deal", board.problem.empty() ? "shown " + shown + ", expected " + expected : board.problem);
     Say("after F2:  " + shown + " (the first deal)");
     return board;
@@ -381,25 +375,12 @@ int DealAndTurn(const std::wstring& program, const std::wstring& folder)
     HWND turn = buttons[2];
     if (!IsWindowEnabled(turn))
         Fail("ring", "the ring button is disabled after the deal");
-    const Board before = board;
-    const std::map<HWND, char> colours = ColourOfEachBall(game, board);
+    const Board expected = Turned(board, false, true);
     Click(turn);
-    const auto turned = [&] {
-        board = ReadBoard(game);
-        if (!board.problem.empty())
-            return false;
-        for (int k = 0; k < 20; ++k)
-            if (board.At(RightRing[(k + 1) % 20]) != before.At(RightRing[k]))
-                return false;
-        for (int k = 0; k < 19; ++k)
-            if (k != 14 && board.At(LeftRing[k]) != before.At(LeftRing[k]))
-                return false;
-        return ColourOfEachBall(game, board) == colours;
-    };
-    if (!WaitUntil(turned))
-        Fail("ring", board.problem.empty() ? "the balls did not move one slot on the right ring: " + ShownColours(game)
+    if (!WaitUntil([&] { return (board = ReadBoard(game)).problem.empty() && board == expected; }))
+        Fail("ring", board.problem.empty() ? "the balls did not move one slot on the right ring: " + ShownColours(board)
                                            : board.problem);
-    Say("after the right ring's clockwise button: " + ShownColours(game));
+    Say("after the right ring's clockwise button: " + ShownColours(board));
 
     // 4. The menu ends it.
     LeaveByMenu(started);
@@ -431,15 +412,18 @@ int WinInstalledGame()
     const ULONGLONG playing = GetTickCount64();
     const std::string keys = "lLrR"; // the buttons, left to right
     for (size_t n = 0; FirstDealSolution[n]; ++n) {
-        const Board before = board;
-        Click(buttons[keys.find(FirstDealSolution[n])]);
-        if (!WaitUntil([&] { return (board = ReadBoard(game)).problem.empty() && board.ballAt != before.ballAt; }, 10))
-            Fail("ring", "press " + std::to_string(n + 1) + ": " + (board.problem.empty() ? "nothing moved" : board.problem));
+        const size_t button = keys.find(FirstDealSolution[n]);
+        const Board expected = Turned(board, button < 2, button % 2 == 0);
+        Click(buttons[button]);
+        if (!WaitUntil([&] { return (board = ReadBoard(game)).problem.empty() && board == expected; }, 10))
+            Fail("ring", "press " + std::to_string(n + 1) + ": " +
+                             (board.problem.empty() ? "shown " + ShownColours(board) + ", expected " + ShownColours(expected)
+                                                    : board.problem));
         // A turn's last frame shows the balls on their new slots for 100 ms before the turn
         // is over; a click then would turn the ring inside it.
         Sleep(TurnEndMs);
     }
-    Say("won after " + std::to_string(GetTickCount64() - playing) + " ms of play: " + ShownColours(game));
+    Say("won after " + std::to_string(GetTickCount64() - playing) + " ms of play: " + ShownColours(board));
 
     // The name, typed into the prompt; then its OK, and the table's.
     HWND prompt = nullptr;

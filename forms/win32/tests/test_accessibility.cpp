@@ -53,7 +53,21 @@ String Said(IAccessible* object, HRESULT (STDMETHODCALLTYPE IAccessible::*get)(V
 }
 
 String Name(IAccessible* object, long child = CHILDID_SELF) { return Said(object, &IAccessible::get_accName, child); }
-String Description(IAccessible* object) { return Said(object, &IAccessible::get_accDescription, CHILDID_SELF); }
+String Description(IAccessible* object, long child = CHILDID_SELF)
+{
+    return Said(object, &IAccessible::get_accDescription, child);
+}
+
+// The child of an object with the name, as a screen reader goes through them; 0 when none has it.
+long ChildNamed(IAccessible* object, const String& name)
+{
+    long count = 0;
+    object->get_accChildCount(&count);
+    for (long child = 1; child <= count; ++child)
+        if (Name(object, child) == name)
+            return child;
+    return 0;
+}
 
 long Role(IAccessible* object, long child = CHILDID_SELF)
 {
@@ -120,22 +134,56 @@ void Win(int seconds)
 
 TEST_CASE_FIXTURE(Windows, "the names and descriptions the controls were given")
 {
-    Object button, board;
+    Object button, window;
     Get(Form1->BitBtn3->Handle(), button);
     CHECK(Name(button.p) == "Левое кольцо по часовой стрелке");
     CHECK(Description(button.p) == "Повернуть левое кольцо на одну позицию по часовой стрелке");
-    Get(Form1->Image1->Handle(), board);
-    CHECK(Name(board.p) == "Игровое поле");
-    // A new description is read anew, from the same object.
+    // The board has no window: it is a part of the main window's client area, after the
+    // controls' windows, where it stands.
+    Get(Form1->Handle(), window);
+    const long board = ChildNamed(window.p, "Игровое поле");
+    REQUIRE(board > 0);
+    CHECK(Role(window.p, board) == ROLE_SYSTEM_GRAPHIC);
+    const RECT r = Location(window.p, board);
+    POINT corner{Form1->Image1->Left(), Form1->Image1->Top()};
+    ClientToScreen(Form1->Handle(), &corner);
+    CHECK(r.left == corner.x);
+    CHECK(r.top == corner.y);
+    CHECK(r.right - r.left == Form1->Image1->Width());
+    // A new description is read anew, from the same object, and announced for that part.
     OneMoveFromSolved(5);
     Listening listening;
     driver::Click(Form1->BitBtn3);
-    CHECK(Description(board.p) == "На своих местах: зелёных 9 из 9, красных 10 из 10, жёлтых 9 из 9, синих 10 из 10");
-    CHECK(driver::WaitFor([] {
-        return std::any_of(heard.begin(), heard.end(), [](const Heard& h) {
-            return h.event == EVENT_OBJECT_DESCRIPTIONCHANGE && h.window == Form1->Image1->Handle();
+    CHECK(Description(window.p, board) == "На своих местах: зелёных 9 из 9, красных 10 из 10, жёлтых 9 из 9, синих 10 из 10");
+    CHECK(driver::WaitFor([board] {
+        return std::any_of(heard.begin(), heard.end(), [board](const Heard& h) {
+            return h.event == EVENT_OBJECT_DESCRIPTIONCHANGE && h.window == Form1->Handle() && h.child == board;
         });
     }));
+    // A point on the board, where no control's window stands, is the board's.
+    VARIANT hit;
+    VariantInit(&hit);
+    REQUIRE(window->accHitTest(corner.x + 5, corner.y + 5, &hit) == S_OK);
+    CHECK(hit.vt == VT_I4);
+    CHECK(hit.lVal == board);
+}
+
+TEST_CASE_FIXTURE(Windows, "the panel's texts are read as parts of its window")
+{
+    driver::Choose(Form1->N7); // "О программе"
+    Object panel;
+    Get(Form2->Handle(), panel);
+    long count = 0;
+    panel->get_accChildCount(&count);
+    int texts = 0;
+    for (long child = 1; child <= count; ++child)
+        if (Role(panel.p, child) == ROLE_SYSTEM_STATICTEXT) {
+            ++texts;
+            CHECK(!Name(panel.p, child).empty());
+        }
+    CHECK(texts >= 2);
+    CHECK(ChildNamed(panel.p, "Перекатень") > 0);
+    CHECK(ChildNamed(panel.p, "Головоломка для досуга") > 0);
 }
 
 TEST_CASE_FIXTURE(Windows, "the name box is named by the label beside it")
