@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: MIT
-// The controls as Qt's widgets: images and bevels drawn here, labels, buttons and boxes Qt's
-// own; and the timers.
+// The native controls as Qt's widgets: buttons and boxes Qt's own; and the timers.
 #include "forms/peer.h"
 #include "forms/qt/qt.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
@@ -76,6 +74,8 @@ QColor ToQColor(TColor color)
         case clBtnFace: return ButtonFace;
         case clWindow: return WindowColour;
         case clWindowText: return WindowTextColour;
+        case clBtnShadow: return QColor(128, 128, 128);
+        case clBtnHighlight: return Qt::white;
         default: return Qt::black;
         }
     }
@@ -106,66 +106,6 @@ namespace {
 
 // The widgets are made while their control is: they keep it as a TControl, drawn and clicked
 // only once it is whole.
-class ImageWidget : public QWidget {
-public:
-    explicit ImageWidget(TControl& image) : image_(image) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        auto& image = static_cast<TImage&>(image_);
-        const TPicture& picture = *image.Picture();
-        const QRect target = image.Stretch() ? rect() : QRect(0, 0, picture.Width(), picture.Height());
-        forms::DrawPicture(painter, picture, target, image.Transparent());
-    }
-
-private:
-    TControl& image_;
-};
-
-class BevelWidget : public QWidget {
-public:
-    explicit BevelWidget(TControl& bevel) : bevel_(bevel) { setAttribute(Qt::WA_TransparentForMouseEvents); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        const auto& bevel = static_cast<const TBevel&>(bevel_);
-        QColor dark = palette().color(QPalette::Dark);
-        QColor light = palette().color(QPalette::Light);
-        if (bevel.Style() == bsRaised)
-            std::swap(dark, light);
-        const int w = width(), h = height();
-        if (bevel.Shape() == bsFrame) {
-            // A sunken outline: a light rectangle with a dark one drawn one pixel up and left.
-            painter.setPen(light);
-            painter.drawRect(1, 1, w - 2, h - 2);
-            painter.setPen(dark);
-            painter.drawRect(0, 0, w - 2, h - 2);
-        } else {
-            painter.setPen(dark);
-            painter.drawLine(0, 0, w - 1, 0);
-            painter.drawLine(0, 0, 0, h - 1);
-            painter.setPen(light);
-            painter.drawLine(0, h - 1, w - 1, h - 1);
-            painter.drawLine(w - 1, 0, w - 1, h - 1);
-        }
-    }
-
-private:
-    TControl& bevel_;
-};
-
-QLabel* NewLabel()
-{
-    auto* label = new QLabel;
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setAutoFillBackground(true);
-    return label;
-}
 
 // Qt lets Return and Enter press only default buttons, which a TButton never is; a focused
 // one takes them here. The style's focus mark is too faint to play by, so a clearer one is
@@ -254,9 +194,6 @@ QWidget* NewControl(TControl& control, Kind kind)
 {
     QWidget* widget = nullptr;
     switch (kind) {
-    case Kind::Image: widget = new ImageWidget(control); break;
-    case Kind::Bevel: widget = new BevelWidget(control); break;
-    case Kind::Label: widget = NewLabel(); break;
     case Kind::Button: widget = new ButtonWidget(control); break;
     case Kind::Edit: widget = NewEdit(); break;
     case Kind::Grid: widget = NewGrid(control); break;
@@ -320,22 +257,16 @@ void SetAccessibleText(QWidget* control, bool name, const String& text)
         control->setAccessibleDescription(Text(text));
 }
 
-// ---- Labels, buttons and boxes ----
-
-Size SetLabelText(QWidget* control, const String& text, bool wordWrap)
+// A screen reader hears that the window's client area changed.
+void GraphicTextChanged(QWidget* client, const TGraphicControl&, bool name)
 {
-    auto* label = static_cast<QLabel*>(control);
-    label->setWordWrap(wordWrap);
-    label->setText(Text(text));
-    // The size Qt gives the label for its text, with its place kept: the layer decides.
-    const QRect place = label->geometry();
-    label->adjustSize();
-    const Size size{label->width(), label->height()};
-    label->setGeometry(place);
-    return size;
+    QAccessibleEvent event(client, name ? QAccessible::NameChanged : QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&event);
 }
 
-void SetLabelTransparent(QWidget* label, bool transparent) { label->setAutoFillBackground(!transparent); }
+// ---- Buttons and boxes ----
+
+
 
 // The style greys the icon for the disabled state.
 void SetGlyph(QWidget* control, const TPicture& glyph)

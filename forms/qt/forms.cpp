@@ -11,12 +11,35 @@
 #include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPaintEvent>
 #include <QVBoxLayout>
 #include <QWindow>
 
 // ---- Windows ----
 
 namespace {
+
+// The layer draws a client area: its colour and the graphic controls.
+void PaintClient(const TForm& form, QWidget* client, const QPaintEvent* event)
+{
+    QPainter painter(client);
+    const QRect r = event->rect();
+    forms::peer::Canvas canvas{painter, r};
+    form.PaintClient(canvas, {r.x(), r.y(), r.width(), r.height()});
+}
+
+// A fixed window's client area, under its menu bar.
+class ClientWidget : public QWidget {
+public:
+    ClientWidget(const TForm& form, QWidget* window) : QWidget(window), form_(form) {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override { PaintClient(form_, this, event); }
+
+private:
+    const TForm& form_;
+};
 
 // A close request goes to the layer, which hides the window itself.
 class FormWidget : public QWidget {
@@ -29,6 +52,11 @@ protected:
     {
         event->ignore();
         Application->Dispatch([this] { form_.Close(); });
+    }
+    void paintEvent(QPaintEvent* event) override
+    {
+        if (client == this)
+            PaintClient(form_, this, event);
     }
 
 private:
@@ -86,7 +114,7 @@ QWidget* NewForm(TForm& form, TBorderStyle style, bool secondary, QWidget*& clie
     // A fixed window gets a client area of its own under the menu bar; a sizeable one is
     // all client area.
     if (style == bsSingle) {
-        widget->client = new QWidget(widget);
+        widget->client = new ClientWidget(form, widget);
         auto* layout = new QVBoxLayout(widget);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
@@ -95,7 +123,6 @@ QWidget* NewForm(TForm& form, TBorderStyle style, bool secondary, QWidget*& clie
     } else {
         widget->client = widget;
     }
-    widget->client->setAutoFillBackground(true);
     client = widget->client;
     return widget;
 }

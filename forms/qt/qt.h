@@ -14,6 +14,12 @@
 class QPainter;
 class QRectF;
 
+// The part of a client area being drawn, by a painter on the window's client widget.
+struct forms::peer::Canvas {
+    QPainter& painter;
+    QRect area;
+};
+
 namespace forms {
 QString Text(const String& text);
 QPalette ClassicPalette(); // the fixed light palette the windows are drawn with

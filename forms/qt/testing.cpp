@@ -12,7 +12,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -96,42 +95,71 @@ bool UnderWine() { return false; }
 
 bool WaitFor(const std::function<bool()>& condition, int limitMs) { return QTest::qWaitFor(condition, limitMs); }
 
+namespace {
+// An image, a bevel or a label: no widget of its own, drawn by its window.
+const TGraphicControl* Graphic(const TControl* control) { return dynamic_cast<const TGraphicControl*>(control); }
+} // namespace
+
 Bounds ShownBounds(const TControl* control)
 {
+    if (Graphic(control))
+        return {control->Left(), control->Top(), control->Width(), control->Height()};
     const QRect r = control->Handle()->geometry();
     return {r.x(), r.y(), r.width(), r.height()};
 }
 
-bool Showing(const TControl* control) { return control->Handle()->isVisible(); }
+bool Showing(const TControl* control)
+{
+    if (Graphic(control))
+        return control->Visible() && control->Parent() && control->Parent()->Handle()->isVisible();
+    return control->Handle()->isVisible();
+}
 
 bool ShownEnabled(const TControl* control) { return control->Handle()->isEnabled(); }
 
 bool Focused(const TControl* control) { return control->Handle()->window()->focusWidget() == control->Handle(); }
 
-bool ShowsWithWindow(const TControl* control) { return !control->Handle()->isHidden(); }
+bool ShowsWithWindow(const TControl* control)
+{
+    if (Graphic(control))
+        return control->Visible();
+    return !control->Handle()->isHidden();
+}
 
 bool PlacedOn(const TControl* control, const TForm* form)
 {
+    if (const TGraphicControl* graphic = Graphic(control)) {
+        const std::vector<TGraphicControl*> drawn = form->Graphics();
+        return std::find(drawn.begin(), drawn.end(), graphic) != drawn.end();
+    }
     return control->Handle()->parentWidget() == form->ClientHandle();
 }
 
 String ShownText(const TControl* control)
 {
+    if (auto* label = dynamic_cast<const TLabel*>(control))
+        return label->DisplayedText();
     const QWidget* widget = control->Handle();
     if (widget->isWindow())
         return widget->windowTitle().toStdString();
     if (auto* edit = qobject_cast<const QLineEdit*>(widget))
         return edit->text().toStdString();
-    if (auto* label = qobject_cast<const QLabel*>(widget))
-        return label->text().toStdString();
     if (auto* button = qobject_cast<const QAbstractButton*>(widget))
         return button->text().toStdString();
     return {};
 }
 
-// Siblings are stacked in the order of their parent's children: a later one lies above.
+// Images, bevels and labels are drawn in the order they were made, below the widgets, which
+// are stacked in the order of their parent's children: a later one lies above.
 bool DrawnAbove(const TControl* upper, const TControl* lower)
 {
+    if (upper->Parent() != lower->Parent())
+        return false;
+    const TGraphicControl *graphicUp = Graphic(upper), *graphicDown = Graphic(lower);
+    if (graphicUp && graphicDown)
+        return graphicDown->MadeBefore(*graphicUp);
+    if (graphicUp || graphicDown)
+        return graphicDown;
     QWidget* parent = upper->Handle()->parentWidget();
     if (!parent || parent != lower->Handle()->parentWidget())
         return false;
@@ -141,17 +169,21 @@ bool DrawnAbove(const TControl* upper, const TControl* lower)
 
 FontLook ShownFont(const TControl* control)
 {
-    const QFont font = control->Handle()->font();
+    const QFont font = Graphic(control) ? ToQFont(*control->Font()) : control->Handle()->font();
     return {font.pixelSize(), font.bold()};
 }
 
+// As the layer draws a label's text: within its width, wrapping at word boundaries where the
+// label wraps.
 int TextHeight(const TLabel* label)
 {
-    auto* widget = static_cast<QLabel*>(label->Handle());
-    return widget->wordWrap() ? widget->heightForWidth(widget->width()) : widget->sizeHint().height();
+    const int flags = Qt::AlignLeft | Qt::AlignTop | (label->WordWrap() ? Qt::TextWordWrap : 0);
+    return QFontMetrics(ToQFont(*label->Font()))
+        .boundingRect(QRect(0, 0, label->WordWrap() ? label->Width() : 0, 0), flags, Text(label->DisplayedText()))
+        .height();
 }
 
-int LineHeight(const TLabel* label) { return QFontMetrics(label->Handle()->font()).lineSpacing(); }
+int LineHeight(const TLabel* label) { return QFontMetrics(ToQFont(*label->Font())).lineSpacing(); }
 
 uint32_t Rgb(TColor colour)
 {
@@ -164,9 +196,11 @@ uint32_t Rgb(TColor colour)
     }
 }
 
-// The colour the widget is told to draw its text in.
+// The colour the widget is told to draw its text in; a label's, the layer draws it in.
 uint32_t ShownTextColour(const TControl* control)
 {
+    if (Graphic(control))
+        return RgbOf(ToQColor(control->Font()->Color()));
     const QWidget* widget = control->Handle();
     return RgbOf(widget->palette().color(widget->foregroundRole()));
 }
@@ -181,8 +215,10 @@ uint32_t ShownBackground(const TForm* form)
 Pixels ShownPixels(const TControl* control)
 {
     QWidget* widget = control->Handle();
-    const QImage image = (widget->isWindow() ? static_cast<const TForm*>(control)->ClientHandle()->grab()
-                                             : widget->parentWidget()->grab(widget->geometry()))
+    const QRect place(control->Left(), control->Top(), control->Width(), control->Height());
+    const QImage image = (Graphic(control)     ? control->Parent()->ClientHandle()->grab(place)
+                          : widget->isWindow() ? static_cast<const TForm*>(control)->ClientHandle()->grab()
+                                               : widget->parentWidget()->grab(widget->geometry()))
                              .toImage()
                              .convertToFormat(QImage::Format_RGB32);
     Pixels pixels{image.width(), image.height(), {}};
