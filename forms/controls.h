@@ -182,6 +182,8 @@ public:
     virtual void Paint(forms::peer::Canvas& canvas) const = 0;
     // Made before other: drawn below it.
     bool MadeBefore(const TGraphicControl& other) const { return made_ < other.made_; }
+    // The name a screen reader says for it as a part of its window.
+    virtual String SpokenName() const { return AccessibleName(); }
 
 protected:
     explicit TGraphicControl(TComponent* AOwner);
@@ -248,6 +250,7 @@ public:
     TControl* FocusControl() const { return focusControl_; }
     void SetFocusControl(TControl* value);
     void Paint(forms::peer::Canvas& canvas) const override;
+    String SpokenName() const override { return DisplayedText(); } // what it shows
 
 protected:
     void FontChanged() override;

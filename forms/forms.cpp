@@ -45,6 +45,15 @@ std::vector<TGraphicControl*> TForm::Graphics() const
     return graphics;
 }
 
+std::vector<const TGraphicControl*> TForm::AccessibleParts() const
+{
+    std::vector<const TGraphicControl*> parts;
+    for (const TGraphicControl* graphic : Graphics())
+        if (graphic->Visible() && !(graphic->SpokenName().empty() && graphic->AccessibleDescription().empty()))
+            parts.push_back(graphic);
+    return parts;
+}
+
 void TForm::PaintClient(peer::Canvas& canvas, const peer::Rect& area) const
 {
     peer::Clip(canvas, area);

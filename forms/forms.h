@@ -44,6 +44,9 @@ public:
     forms::native::Control ClientHandle() const { return client_; }
     // The graphic controls standing in the client area, in the order they are drawn.
     std::vector<TGraphicControl*> Graphics() const;
+    // Those a screen reader reads as parts of the client area: the shown ones with a name or
+    // a description, in the same order.
+    std::vector<const TGraphicControl*> AccessibleParts() const;
     // Draws area of the client area on canvas: the window's colour, then each graphic control
     // shown there.
     void PaintClient(forms::peer::Canvas& canvas, const forms::peer::Rect& area) const;

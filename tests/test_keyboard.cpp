@@ -28,9 +28,24 @@ std::vector<int> Turned(const std::vector<int>& tags, Direction direction)
     return turned;
 }
 
+// A control's interface; a graphic control's is the part of its window's client area where it
+// stands.
+QAccessibleInterface* AccessibleOf(TControl* control)
+{
+    if (control->Handle())
+        return QAccessible::queryAccessibleInterface(control->Handle());
+    QWidget* client = control->Parent()->ClientHandle();
+    QAccessibleInterface* area = QAccessible::queryAccessibleInterface(client);
+    const QRect place(client->mapToGlobal(QPoint(control->Left(), control->Top())), QSize(control->Width(), control->Height()));
+    for (int i = 0; area && i < area->childCount(); ++i)
+        if (QAccessibleInterface* part = area->child(i); part && !part->object() && part->rect() == place)
+            return part;
+    return nullptr;
+}
+
 QString AccessibleText(TControl* control, QAccessible::Text text)
 {
-    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control->Handle());
+    QAccessibleInterface* accessible = AccessibleOf(control);
     return accessible ? accessible->text(text) : QString("(none)");
 }
 

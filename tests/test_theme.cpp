@@ -7,7 +7,6 @@
 #include "fixture.h"
 
 #include <QApplication>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -63,12 +62,15 @@ std::vector<std::pair<QString, QRect>> TextAreas(QWidget* window)
     const auto add = [&](QWidget* w, const QString& name, QRect rect) {
         areas.push_back({name, QRect(w->mapTo(window, rect.topLeft()), rect.size())});
     };
+    const TForm* form = Form1->Handle() == window ? static_cast<const TForm*>(Form1) : Form2;
+    for (const TGraphicControl* graphic : form->Graphics())
+        if (auto* label = dynamic_cast<const TLabel*>(graphic); label && label->Visible() && !label->Caption().empty())
+            add(form->ClientHandle(), "label " + QString::fromStdString(label->DisplayedText()).left(12),
+                QRect(label->Left(), label->Top(), label->Width(), label->Height()));
     for (QWidget* w : window->findChildren<QWidget*>()) {
         if (!w->isVisible())
             continue;
-        if (auto* label = qobject_cast<QLabel*>(w); label && !label->text().isEmpty())
-            add(w, "label " + label->text().left(12), w->rect());
-        else if (auto* button = qobject_cast<QPushButton*>(w); button && !button->text().isEmpty())
+        if (auto* button = qobject_cast<QPushButton*>(w); button && !button->text().isEmpty())
             add(w, "button " + button->text(), w->rect().adjusted(4, 4, -4, -4));
         else if (auto* edit = qobject_cast<QLineEdit*>(w); edit && !edit->text().isEmpty())
             add(w, "box " + edit->text(), w->rect().adjusted(3, 3, -3, -3));

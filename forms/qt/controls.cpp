@@ -257,13 +257,6 @@ void SetAccessibleText(QWidget* control, bool name, const String& text)
         control->setAccessibleDescription(Text(text));
 }
 
-// A screen reader hears that the window's client area changed.
-void GraphicTextChanged(QWidget* client, const TGraphicControl&, bool name)
-{
-    QAccessibleEvent event(client, name ? QAccessible::NameChanged : QAccessible::DescriptionChanged);
-    QAccessible::updateAccessibility(&event);
-}
-
 // ---- Buttons and boxes ----
 
 

@@ -33,6 +33,7 @@ void PaintClient(const TForm& form, QWidget* client, const QPaintEvent* event)
 class ClientWidget : public QWidget {
 public:
     ClientWidget(const TForm& form, QWidget* window) : QWidget(window), form_(form) {}
+    const TForm& Form() const { return form_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override { PaintClient(form_, this, event); }
@@ -46,6 +47,7 @@ class FormWidget : public QWidget {
 public:
     FormWidget(TForm& form, Qt::WindowFlags flags);
     QWidget* client = nullptr; // where the controls stand
+    const TForm& Form() const { return form_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override
@@ -64,11 +66,17 @@ private:
 };
 
 // A window of ours is a frame to a screen reader, which says a frame's new title as it comes;
-// a plain widget would be a filler.
+// a plain widget would be a filler. Its client area has the graphic controls as parts.
 QAccessibleInterface* FormAccessibleFactory(const QString&, QObject* object)
 {
+    if (auto* client = dynamic_cast<ClientWidget*>(object))
+        return forms::NewClientAccessible(client, QAccessible::Client, client->Form());
     auto* form = dynamic_cast<FormWidget*>(object);
-    return form ? new QAccessibleWidget(form, QAccessible::Window) : nullptr;
+    if (!form)
+        return nullptr;
+    if (form->client == form)
+        return forms::NewClientAccessible(form, QAccessible::Window, form->Form());
+    return new QAccessibleWidget(form, QAccessible::Window);
 }
 
 FormWidget::FormWidget(TForm& form, Qt::WindowFlags flags) : QWidget(nullptr, flags), form_(form)

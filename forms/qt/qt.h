@@ -5,6 +5,7 @@
 #include "forms/grid.h"
 #include "forms/metafile.h"
 
+#include <QAccessible>
 #include <QColor>
 #include <QFont>
 #include <QIcon>
@@ -31,4 +32,6 @@ void DrawPicture(QPainter& painter, const TPicture& picture, const QRect& target
 void DrawMetafile(QPainter& painter, const Metafile& metafile, const QRectF& target); // mapped onto target
 QWidget* NewGrid(TControl& grid); // the widget of a grid being made (grid.cpp)
 void SetTitle(QWidget* form, const String& title); // a window's title, announced (forms.cpp)
+// A client area's interface for a screen reader: its widgets, then its graphic controls (accessible.cpp).
+QAccessibleInterface* NewClientAccessible(QWidget* client, QAccessible::Role role, const TForm& form);
 }

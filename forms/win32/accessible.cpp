@@ -312,25 +312,6 @@ private:
     }
 };
 
-// What a screen reader reads of a graphic control: a label its text, a picture or a bevel the
-// name and description it was given; one with nothing to say is left out.
-String NameOf(const TGraphicControl& graphic)
-{
-    if (auto* label = dynamic_cast<const TLabel*>(&graphic))
-        return label->DisplayedText();
-    return graphic.AccessibleName();
-}
-
-// The graphic controls of a window that a screen reader reads, in the order they are drawn.
-std::vector<const TGraphicControl*> Parts(const TForm& form)
-{
-    std::vector<const TGraphicControl*> parts;
-    for (const TGraphicControl* graphic : form.Graphics())
-        if (graphic->Visible() && !(NameOf(*graphic).empty() && graphic->AccessibleDescription().empty()))
-            parts.push_back(graphic);
-    return parts;
-}
-
 // A window's client area: the system's object, whose children are the controls' windows, and
 // after them the graphic controls as simple elements, numbered on from the last window.
 class FormAccessible final : public ControlAccessible {
@@ -356,7 +337,7 @@ public:
         if (!Own(child))
             return ControlAccessible::get_accName(child, name);
         *name = nullptr;
-        const String text = NameOf(*Part(child));
+        const String text = Part(child)->SpokenName();
         return text.empty() ? S_FALSE : Text(text, name);
     }
     HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* description) override
@@ -423,7 +404,7 @@ private:
     std::vector<const TGraphicControl*> GraphicParts() const
     {
         const auto* form = dynamic_cast<const TForm*>(Control());
-        return form ? Parts(*form) : std::vector<const TGraphicControl*>{};
+        return form ? form->AccessibleParts() : std::vector<const TGraphicControl*>{};
     }
     long FirstPart() const
     {
@@ -446,7 +427,7 @@ void forms::peer::GraphicTextChanged(HWND client, const TGraphicControl& graphic
     const auto* form = dynamic_cast<const TForm*>(forms::ControlOf(client));
     if (!form)
         return;
-    const std::vector<const TGraphicControl*> parts = Parts(*form);
+    const std::vector<const TGraphicControl*> parts = form->AccessibleParts();
     const auto found = std::find(parts.begin(), parts.end(), &graphic);
     IAccessible* standard = nullptr;
     if (found == parts.end()

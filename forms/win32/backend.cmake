@@ -2,9 +2,6 @@
 # The Win32 backend: only the DLLs every Windows has, the C++ runtime linked in (one .exe with
 # no MinGW DLL beside it), and the pictures and the program's icon as resources of the program.
 enable_language(RC)
-# Beside the files every backend has: what a screen reader reads of the controls, which Qt
-# gives itself.
-target_sources(forms PRIVATE forms/win32/accessible.cpp)
 # uuid before oleacc: MinGW's two both define IID_IAccessible, and the first one found is taken.
 target_link_libraries(forms PRIVATE user32 gdi32 ole32 oleaut32 uuid oleacc normaliz)
 # Stripped but in a debug build: the symbols would make it ten times larger.
