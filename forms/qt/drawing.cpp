@@ -38,9 +38,12 @@ void DrawLine(Canvas& canvas, int x0, int y0, int x1, int y1, TColor color)
     canvas.painter.drawLine(x0, y0, x1, y1);
 }
 
+// The picture's smoothing goes with it, not on to what is drawn next.
 void DrawPicture(Canvas& canvas, const TPicture& picture, const Rect& target, bool transparent)
 {
+    canvas.painter.save();
     forms::DrawPicture(canvas.painter, picture, ToQRect(target), transparent);
+    canvas.painter.restore();
 }
 
 void DrawText(Canvas& canvas, const String& text, const TFont& font, const Rect& area, bool wordWrap)
