@@ -9,5 +9,5 @@ list(TRANSFORM PEREKATEN_ICON_SIZES REPLACE "(.+)" "assets/perekaten-\\1.png" OU
 qt_add_resources(assets icon PREFIX "/icon" BASE ${PROJECT_SOURCE_DIR}/assets FILES ${icons})
 
 # The test driver (forms/testing.h): Qt Test's simulated input. Only test programs link it.
-add_library(forms_testing STATIC forms/qt/testing.cpp forms/qt/snapshot.cpp)
+add_library(forms_testing STATIC forms/testing.cpp forms/qt/testing.cpp forms/qt/snapshot.cpp)
 target_link_libraries(forms_testing PUBLIC forms PRIVATE Qt6::Widgets Qt6::Test)

@@ -2,7 +2,7 @@
 // The test driver on Qt: Qt Test's simulated input, the widgets read directly, and copies of
 // the test program started and ended with POSIX calls (Linux).
 
-#include "forms/testing.h"
+#include "forms/driver.h"
 
 #include "forms/qt/child.h"
 #include "forms/qt/qt.h"
@@ -95,50 +95,29 @@ bool UnderWine() { return false; }
 
 bool WaitFor(const std::function<bool()>& condition, int limitMs) { return QTest::qWaitFor(condition, limitMs); }
 
-namespace {
-// An image, a bevel or a label: no widget of its own, drawn by its window.
-const TGraphicControl* Graphic(const TControl* control) { return dynamic_cast<const TGraphicControl*>(control); }
-} // namespace
-
-Bounds ShownBounds(const TControl* control)
-{
-    if (Graphic(control))
-        return {control->Left(), control->Top(), control->Width(), control->Height()};
-    const QRect r = control->Handle()->geometry();
-    return {r.x(), r.y(), r.width(), r.height()};
-}
-
-bool Showing(const TControl* control)
-{
-    if (Graphic(control))
-        return control->Visible() && control->Parent() && control->Parent()->Handle()->isVisible();
-    return control->Handle()->isVisible();
-}
-
 bool ShownEnabled(const TControl* control) { return control->Handle()->isEnabled(); }
 
 bool Focused(const TControl* control) { return control->Handle()->window()->focusWidget() == control->Handle(); }
 
-bool ShowsWithWindow(const TControl* control)
+namespace native {
+
+Bounds ShownBounds(const TControl* control)
 {
-    if (Graphic(control))
-        return control->Visible();
-    return !control->Handle()->isHidden();
+    const QRect r = control->Handle()->geometry();
+    return {r.x(), r.y(), r.width(), r.height()};
 }
+
+bool Showing(const TControl* control) { return control->Handle()->isVisible(); }
+
+bool ShowsWithWindow(const TControl* control) { return !control->Handle()->isHidden(); }
 
 bool PlacedOn(const TControl* control, const TForm* form)
 {
-    if (const TGraphicControl* graphic = Graphic(control)) {
-        const std::vector<TGraphicControl*> drawn = form->Graphics();
-        return std::find(drawn.begin(), drawn.end(), graphic) != drawn.end();
-    }
     return control->Handle()->parentWidget() == form->ClientHandle();
 }
 
 String ShownText(const TControl* control)
 {
-    if (auto* label = dynamic_cast<const TLabel*>(control))
-        return label->DisplayedText();
     const QWidget* widget = control->Handle();
     if (widget->isWindow())
         return widget->windowTitle().toStdString();
@@ -149,23 +128,17 @@ String ShownText(const TControl* control)
     return {};
 }
 
-// Images, bevels and labels are drawn in the order they were made, below the widgets, which
-// are stacked in the order of their parent's children: a later one lies above.
-bool DrawnAbove(const TControl* upper, const TControl* lower)
+// Siblings are stacked in the order of their parent's children: a later one lies above.
+bool StackedAbove(const TControl* upper, const TControl* lower)
 {
-    if (upper->Parent() != lower->Parent())
-        return false;
-    const TGraphicControl *graphicUp = Graphic(upper), *graphicDown = Graphic(lower);
-    if (graphicUp && graphicDown)
-        return graphicDown->MadeBefore(*graphicUp);
-    if (graphicUp || graphicDown)
-        return graphicDown;
     QWidget* parent = upper->Handle()->parentWidget();
     if (!parent || parent != lower->Handle()->parentWidget())
         return false;
     const QObjectList& children = parent->children();
     return children.indexOf(upper->Handle()) > children.indexOf(lower->Handle());
 }
+
+} // namespace native
 
 FontLook ShownFont(const TControl* control)
 {

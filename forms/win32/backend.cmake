@@ -25,7 +25,7 @@ target_link_libraries(forms INTERFACE $<TARGET_OBJECTS:pictures>)
 
 # The test driver (forms/testing.h): the system's input messages posted to the controls. Only
 # test programs link it.
-add_library(forms_testing STATIC forms/win32/testing.cpp forms/win32/snapshot.cpp)
+add_library(forms_testing STATIC forms/testing.cpp forms/win32/testing.cpp forms/win32/snapshot.cpp)
 target_link_libraries(forms_testing PUBLIC forms)
 
 add_subdirectory(${PROJECT_SOURCE_DIR}/forms/win32/tests ${PROJECT_BINARY_DIR}/win32-tests)

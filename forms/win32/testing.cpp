@@ -3,7 +3,7 @@
 // controls (keys posted for the program's own message loop to take, a click's press and
 // release sent together), and the windows read back through the Win32 API.
 
-#include "forms/testing.h"
+#include "forms/driver.h"
 
 #include "forms/win32/win32.h"
 
@@ -46,9 +46,6 @@ String TextOf(HWND window)
     text.resize(size_t(GetWindowTextW(window, text.data(), int(text.size()))));
     return Narrow(text.c_str(), int(text.size()));
 }
-
-// An image, a bevel or a label: no window of its own, drawn by its window.
-const TGraphicControl* Graphic(const TControl* control) { return dynamic_cast<const TGraphicControl*>(control); }
 
 HWND Root(const TControl* control)
 {
@@ -280,10 +277,14 @@ bool WaitFor(const std::function<bool()>& condition, int limitMs)
 
 bool UnderWine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
 
+bool ShownEnabled(const TControl* control) { return IsWindowEnabled(control->Handle()); }
+
+bool Focused(const TControl* control) { return GetFocus() == control->Handle(); }
+
+namespace native {
+
 Bounds ShownBounds(const TControl* control)
 {
-    if (Graphic(control))
-        return {control->Left(), control->Top(), control->Width(), control->Height()};
     HWND window = control->Handle();
     RECT r;
     GetWindowRect(window, &r);
@@ -291,57 +292,27 @@ Bounds ShownBounds(const TControl* control)
     return {r.left, r.top, r.right - r.left, r.bottom - r.top};
 }
 
-bool Showing(const TControl* control)
+bool Showing(const TControl* control) { return IsWindowVisible(control->Handle()); }
+
+bool ShowsWithWindow(const TControl* control) { return GetWindowLongW(control->Handle(), GWL_STYLE) & WS_VISIBLE; }
+
+bool PlacedOn(const TControl* control, const TForm* form) { return GetParent(control->Handle()) == form->ClientHandle(); }
+
+String ShownText(const TControl* control) { return TextOf(control->Handle()); }
+
+// The controls' windows stand in the windows' order.
+bool StackedAbove(const TControl* upper, const TControl* lower)
 {
-    if (Graphic(control))
-        return control->Visible() && control->Parent() && IsWindowVisible(control->Parent()->Handle());
-    return IsWindowVisible(control->Handle());
-}
-
-bool ShownEnabled(const TControl* control) { return IsWindowEnabled(control->Handle()); }
-
-bool Focused(const TControl* control) { return GetFocus() == control->Handle(); }
-
-bool ShowsWithWindow(const TControl* control)
-{
-    if (Graphic(control))
-        return control->Visible();
-    return GetWindowLongW(control->Handle(), GWL_STYLE) & WS_VISIBLE;
-}
-
-bool PlacedOn(const TControl* control, const TForm* form)
-{
-    if (const TGraphicControl* graphic = Graphic(control)) {
-        const std::vector<TGraphicControl*> drawn = form->Graphics();
-        return std::find(drawn.begin(), drawn.end(), graphic) != drawn.end();
-    }
-    return GetParent(control->Handle()) == form->ClientHandle();
-}
-
-String ShownText(const TControl* control)
-{
-    if (auto* label = dynamic_cast<const TLabel*>(control))
-        return label->DisplayedText();
-    return TextOf(control->Handle());
-}
-
-// Images, bevels and labels are drawn in the order they were made, below the controls'
-// windows, which stand in the windows' order.
-bool DrawnAbove(const TControl* upper, const TControl* lower)
-{
-    if (upper->Parent() != lower->Parent())
-        return false;
-    const TGraphicControl *graphicUp = Graphic(upper), *graphicDown = Graphic(lower);
-    if (graphicUp && graphicDown)
-        return graphicDown->MadeBefore(*graphicUp);
-    if (graphicUp || graphicDown)
-        return graphicDown;
     HWND up = upper->Handle(), down = lower->Handle();
+    if (GetParent(up) != GetParent(down))
+        return false;
     for (HWND below = GetWindow(up, GW_HWNDNEXT); below; below = GetWindow(below, GW_HWNDNEXT))
         if (below == down)
             return true;
     return false;
 }
+
+} // namespace native
 
 FontLook ShownFont(const TControl* control)
 {
