@@ -15,6 +15,8 @@ namespace forms::testing {
 
 // ---- Acting ----
 void Click(TControl* control); // a left click in the middle of a control; a disabled one ignores it
+// A left click at a point of the window's client area, taken by whatever stands there.
+void ClickAt(TForm* form, int x, int y);
 void Choose(TMenuItem* item);  // a command chosen from its menu
 // A key pressed and released on a window, or on a control that has the focus: a key code,
 // with scAlt added for Alt (scAlt | VK_F4).
@@ -70,8 +72,8 @@ int LineHeight(const TLabel* label);
 uint32_t Rgb(TColor colour); // how this system shows a colour; a system colour as it has it now
 uint32_t ShownTextColour(const TControl* control); // the colour its text is drawn in
 uint32_t ShownBackground(const TForm* form); // the client area's colour where no control stands
-// What the screen shows where a control stands, row after row, as 0xRRGGBB; its window must
-// be shown.
+// What the screen shows where a control stands, row after row, as 0xRRGGBB, once the program
+// has drawn what it was due to draw (nothing is drawn anew to read it); its window must be shown.
 struct Pixels {
     int width = 0, height = 0;
     std::vector<uint32_t> rgb;

@@ -34,6 +34,19 @@ Bounds Changed(const driver::Pixels& a, const driver::Pixels& b)
     return right < 0 ? Bounds{0, 0, 0, 0} : Bounds{left, top, right - left + 1, bottom - top + 1};
 }
 
+// The part of a picture of the client area inside a rectangle.
+driver::Pixels Crop(const driver::Pixels& whole, Bounds r)
+{
+    driver::Pixels part{r.width, r.height, {}};
+    for (int y = r.top; y < r.top + r.height; ++y)
+        for (int x = r.left; x < r.left + r.width; ++x)
+            part.rgb.push_back(whole.rgb[size_t(y * whole.width + x)]);
+    return part;
+}
+
+// The middle of a ball, all ball: its corners show what lies below it.
+Bounds Middle(Bounds ball) { return {ball.left + 9, ball.top + 9, ball.width - 18, ball.height - 18}; }
+
 // How the program is ended, each in a copy of its own: the program ends only once.
 enum Exit { ByMenu, ByAltF4, ByCloseRequest };
 
@@ -169,6 +182,40 @@ TEST_CASE_FIXTURE(GameWindows, "the pictures")
     CHECK(driver::DrawnAbove(Balls(37), Form1->Image1));
     CHECK(driver::DrawnAbove(Balls(0), Form1->Image1));
     CHECK(!driver::DrawnAbove(Form1->Image1, Balls(0)));
+}
+
+// Pictures, bevels and labels have no window of their own: the window draws them, each above
+// the ones made before it, and draws anew wherever one was and goes.
+TEST_CASE_FIXTURE(GameWindows, "a ball is drawn above the board, and drawn anew where it was and where it goes")
+{
+    ShowMainWindow();
+    TImage* ball = Balls(0);
+    const Bounds from{ball->Left(), ball->Top(), ball->Width(), ball->Height()};
+    const Bounds to{147, 224, from.width, from.height}; // inside the left ring, where only the board is
+    const driver::Pixels before = driver::ShownPixels(Form1);
+    ball->Hide();
+    const driver::Pixels board = driver::ShownPixels(Form1);
+    CHECK(Crop(board, from) != Crop(before, from)); // the ball was drawn above the board
+    ball->Show();
+    CHECK(driver::ShownPixels(Form1) == before);
+
+    ball->SetLeft(to.left);
+    ball->SetTop(to.top);
+    const driver::Pixels moved = driver::ShownPixels(Form1);
+    CHECK(Crop(moved, from) == Crop(board, from)); // where it was, the board shows again
+    CHECK(Crop(moved, Middle(to)) == Crop(before, Middle(from))); // and the ball where it went
+    CHECK(Crop(moved, Middle(to)) != Crop(board, Middle(to)));
+}
+
+TEST_CASE_FIXTURE(GameWindows, "a picture over a button leaves the button its clicks")
+{
+    ShowMainWindow();
+    OneMoveFromSolved(5);
+    TButton* button = Form1->BitBtn3;
+    Form1->Image7->SetBounds(button->Left() - 10, button->Top() - 10, button->Width() + 20, button->Height() + 20);
+    CHECK(driver::DrawnAbove(button, Form1->Image7));
+    driver::ClickAt(Form1, button->Left() + button->Width() / 2, button->Top() + button->Height() / 2);
+    CHECK(driver::WaitFor([] { return Form2->Visible() && NameEdit->Visible(); })); // the turn solved the game
 }
 
 TEST_CASE_FIXTURE(GameWindows, "the ring buttons start disabled and greyed")

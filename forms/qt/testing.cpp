@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -57,6 +58,14 @@ constexpr char TaskVariable[] = "FORMS_TESTING_TASK";
 } // namespace
 
 void Click(TControl* control) { QTest::mouseClick(control->Handle(), Qt::LeftButton); }
+
+// Through the window, which gives it to the widget under that point.
+void ClickAt(TForm* form, int x, int y)
+{
+    QWidget* client = form->ClientHandle();
+    QWidget* top = client->window();
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, client->mapTo(top, QPoint(x, y)));
+}
 
 void Choose(TMenuItem* item) { item->Action()->trigger(); }
 
@@ -185,13 +194,23 @@ uint32_t ShownBackground(const TForm* form)
 }
 
 // The window's client area drawn with everything in it, cut to the control's place.
+// What the window's surface holds there once the program has drawn what it was due to draw:
+// nothing is drawn anew for the reading, so a part left undrawn shows as it was.
 Pixels ShownPixels(const TControl* control)
 {
-    QWidget* widget = control->Handle();
-    const QRect place(control->Left(), control->Top(), control->Width(), control->Height());
-    const QImage image = (Graphic(control)     ? control->Parent()->ClientHandle()->grab(place)
-                          : widget->isWindow() ? static_cast<const TForm*>(control)->ClientHandle()->grab()
-                                               : widget->parentWidget()->grab(widget->geometry()))
+    QCoreApplication::processEvents(); // the updates asked for are drawn
+    const QWidget* widget = control->Handle();
+    const QWidget* parent = Graphic(control) ? control->Parent()->ClientHandle() : widget->parentWidget();
+    QRect area = Graphic(control) ? QRect(control->Left(), control->Top(), control->Width(), control->Height())
+                                  : widget->geometry();
+    if (widget && widget->isWindow()) {
+        parent = static_cast<const TForm*>(control)->ClientHandle();
+        area = parent->rect();
+    }
+    QWidget* top = parent->window();
+    const QPoint origin = parent->mapTo(top, area.topLeft());
+    const QImage image = top->screen()
+                             ->grabWindow(top->winId(), origin.x(), origin.y(), area.width(), area.height())
                              .toImage()
                              .convertToFormat(QImage::Format_RGB32);
     Pixels pixels{image.width(), image.height(), {}};

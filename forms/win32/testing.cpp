@@ -71,10 +71,14 @@ RECT RectInRoot(const TControl* control)
     return RectInRoot(control->Handle());
 }
 
-// What the top-level window's surface holds in that part of its client area, painted anew.
+// What the top-level window's surface holds in that part of its client area once the program
+// has drawn what it was due to draw: nothing is drawn anew for the reading.
 Pixels Capture(HWND root, const RECT& area)
 {
-    RedrawWindow(root, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Deliver();
+    RedrawWindow(root, nullptr, nullptr, RDW_ALLCHILDREN | RDW_UPDATENOW); // what is due, and only that
+    // Wine draws a window's surface onto the X window it shows; the surface is read.
+    GdiFlush();
     Pixels pixels{int(area.right - area.left), int(area.bottom - area.top), {}};
     BITMAPINFO info{};
     info.bmiHeader = {sizeof(BITMAPINFOHEADER), pixels.width, -pixels.height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
@@ -169,20 +173,37 @@ HWND WindowWithMenuItem(UINT id)
 }
 } // namespace
 
-void Click(TControl* control)
+namespace {
+// The press and the release one right after the other, with nothing between them: not even
+// another program taking the activation (Wine lets any program do so at any time), which
+// makes a button let go of its press.
+void ClickWindow(HWND window, POINT p)
 {
-    HWND window = control->Handle();
     if (!TakesInput(window))
         return;
-    RECT r;
-    GetClientRect(window, &r);
-    const LPARAM middle = MAKELPARAM(r.right / 2, r.bottom / 2);
-    // The press and the release one right after the other, with nothing between them: not
-    // even another program taking the activation (Wine lets any program do so at any time),
-    // which makes a button let go of its press.
-    SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, middle);
-    SendMessageW(window, WM_LBUTTONUP, 0, middle);
+    SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+    SendMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
     Deliver();
+}
+} // namespace
+
+void Click(TControl* control)
+{
+    RECT r;
+    GetClientRect(control->Handle(), &r);
+    ClickWindow(control->Handle(), {r.right / 2, r.bottom / 2});
+}
+
+// To the window the system finds there, as it finds the one under the mouse.
+void ClickAt(TForm* form, int x, int y)
+{
+    HWND client = form->ClientHandle();
+    POINT p{x, y};
+    HWND target = ChildWindowFromPointEx(client, p, CWP_SKIPINVISIBLE | CWP_SKIPDISABLED | CWP_SKIPTRANSPARENT);
+    if (!target)
+        return;
+    MapWindowPoints(client, target, &p, 1);
+    ClickWindow(target, p);
 }
 
 // As the menu does when an item is chosen: its command to the window that has the menu.
