@@ -7,6 +7,7 @@
 #include "forms/peer.h"
 
 #include <algorithm>
+#include <map>
 #include <utility>
 
 using namespace forms;
@@ -16,17 +17,25 @@ using namespace forms;
 TPicture::TPicture() = default;
 TPicture::~TPicture() = default;
 
+// A picture is decoded once while any picture holds it: the same glyph on two buttons, the
+// same icon on two windows.
 void TPicture::LoadFromResource(const String& name)
 {
-    const std::string bytes = peer::EmbeddedBytes(name);
-    if (bytes.empty())
-        throw Exception("Cannot open picture " + name);
-    auto data = std::make_shared<Data>();
-    if (bytes.starts_with("\xD7\xCD\xC6\x9A")) // a placeable metafile's key
-        data->metafile = Metafile::fromBytes(bytes);
-    else
-        data->raster = peer::Decode(name, bytes);
-    data_ = std::move(data);
+    static std::map<String, std::weak_ptr<const Data>> loaded;
+    std::shared_ptr<const Data> shared = loaded[name].lock();
+    if (!shared) {
+        const std::string bytes = peer::EmbeddedBytes(name);
+        if (bytes.empty())
+            throw Exception("Cannot open picture " + name);
+        auto data = std::make_shared<Data>();
+        if (bytes.starts_with("\xD7\xCD\xC6\x9A")) // a placeable metafile's key
+            data->metafile = Metafile::fromBytes(bytes);
+        else
+            data->raster = peer::Decode(name, bytes);
+        shared = std::move(data);
+        loaded[name] = shared;
+    }
+    data_ = std::move(shared);
     if (OnChange)
         OnChange();
 }

@@ -427,6 +427,9 @@ void forms::peer::GraphicTextChanged(HWND client, const TGraphicControl& graphic
     const auto* form = dynamic_cast<const TForm*>(forms::ControlOf(client));
     if (!form)
         return;
+    const DWORD event = name ? EVENT_OBJECT_NAMECHANGE : EVENT_OBJECT_DESCRIPTIONCHANGE;
+    if (!IsWinEventHookInstalled(event))
+        return; // nobody listens: the part's number need not be found
     const std::vector<const TGraphicControl*> parts = form->AccessibleParts();
     const auto found = std::find(parts.begin(), parts.end(), &graphic);
     IAccessible* standard = nullptr;
@@ -436,8 +439,7 @@ void forms::peer::GraphicTextChanged(HWND client, const TGraphicControl& graphic
     long windows = 0;
     standard->get_accChildCount(&windows);
     standard->Release();
-    NotifyWinEvent(name ? EVENT_OBJECT_NAMECHANGE : EVENT_OBJECT_DESCRIPTIONCHANGE, client, OBJID_CLIENT,
-                   LONG(windows + 1 + (found - parts.begin())));
+    NotifyWinEvent(event, client, OBJID_CLIENT, LONG(windows + 1 + (found - parts.begin())));
 }
 
 namespace forms {

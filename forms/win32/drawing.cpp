@@ -31,8 +31,11 @@ void Text(HDC dc, const String& text, const TFont& font, RECT& r, UINT format)
 
 namespace forms::peer {
 
+// A hidden window is drawn whole when it shows.
 void InvalidateArea(HWND client, const Rect& area)
 {
+    if (!IsWindowVisible(client))
+        return;
     const RECT r = ToRect(area);
     InvalidateRect(client, &r, FALSE);
 }
