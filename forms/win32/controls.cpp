@@ -21,20 +21,8 @@ const wchar_t ControlProperty[] = L"Forms.Control";
 // The window's own setting: on a hidden form IsWindowVisible says no even when it is set.
 bool Shown(HWND window) { return GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE; }
 
-
-} // namespace
-
-// The window's rectangle in its parent's client area.
-RECT forms::RectInParent(HWND window)
-{
-    RECT r;
-    GetWindowRect(window, &r);
-    MapWindowPoints(HWND_DESKTOP, GetParent(window), reinterpret_cast<POINT*>(&r), 2);
-    return r;
-}
-
-namespace {
 void Redraw(HWND window) { InvalidateRect(window, nullptr, TRUE); }
+
 } // namespace
 
 // ---- Colours and fonts ----

@@ -4,10 +4,6 @@
 #include "forms/peer.h"
 #include "forms/win32/win32.h"
 
-#include <algorithm>
-#include <utility>
-#include <vector>
-
 namespace {
 
 RECT ToRect(const forms::peer::Rect& r) { return {r.left, r.top, r.left + r.width, r.top + r.height}; }

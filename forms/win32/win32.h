@@ -87,7 +87,6 @@ void DrawPicture(HDC dc, const TPicture& picture, const RECT& target, bool trans
 void DrawMetafile(HDC dc, const Metafile& metafile, const RECT& target); // mapped onto target, clipped to it
 HICON PictureIcon(const TPicture& picture, int width, int height); // see-through; the caller destroys it
 HBITMAP GlyphShape(const TPicture& glyph); // its dark opaque pixels black, the rest white; the caller deletes it
-RECT RectInParent(HWND window); // the window's rectangle in its parent's client area
 // What a window gets from its controls: a button's notification, an owner-drawn button to
 // draw, an edit box's colours.
 void ControlCommand(HWND control, unsigned code);
