@@ -225,7 +225,10 @@ public:
         if (!Own(child))
             return ControlAccessible::accLocation(left, top, width, height, child);
         const Place cell = PlaceOf(child);
-        RECT r = GridWidget::CellRect(*Grid(), cell.col, cell.row);
+        const RECT logical = GridWidget::CellRect(*Grid(), cell.col, cell.row);
+        const int dpi = forms::DpiOf(window_);
+        RECT r{forms::Scaled(logical.left, dpi), forms::Scaled(logical.top, dpi), forms::Scaled(logical.right, dpi),
+               forms::Scaled(logical.bottom, dpi)};
         MapWindowPoints(window_, HWND_DESKTOP, reinterpret_cast<POINT*>(&r), 2);
         *left = r.left;
         *top = r.top;
@@ -276,6 +279,8 @@ public:
         GetClientRect(window_, &client);
         if (!grid || !PtInRect(&client, p))
             return ControlAccessible::accHitTest(x, y, child);
+        const int dpi = forms::DpiOf(window_);
+        p = {forms::Unscaled(p.x, dpi), forms::Unscaled(p.y, dpi)};
         child->vt = VT_I4;
         child->lVal = CHILDID_SELF; // a grid line, or below the last row
         for (int row = 0; row < grid->RowCount(); ++row)
@@ -372,12 +377,13 @@ public:
         if (!Own(child))
             return ControlAccessible::accLocation(left, top, width, height, child);
         const TGraphicControl* part = Part(child);
-        POINT corner{part->Left(), part->Top()};
+        const int dpi = forms::DpiOf(window_);
+        POINT corner{forms::Scaled(part->Left(), dpi), forms::Scaled(part->Top(), dpi)};
         ClientToScreen(window_, &corner);
         *left = corner.x;
         *top = corner.y;
-        *width = part->Width();
-        *height = part->Height();
+        *width = forms::Scaled(part->Width(), dpi);
+        *height = forms::Scaled(part->Height(), dpi);
         return S_OK;
     }
     // A point on no control's window is on the topmost graphic control there, if any.
@@ -388,6 +394,8 @@ public:
             return result;
         POINT p{x, y};
         ScreenToClient(window_, &p);
+        const int dpi = forms::DpiOf(window_);
+        p = {forms::Unscaled(p.x, dpi), forms::Unscaled(p.y, dpi)};
         const std::vector<const TGraphicControl*> parts = GraphicParts();
         for (size_t i = parts.size(); i-- > 0;) {
             const TGraphicControl* part = parts[i];

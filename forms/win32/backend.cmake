@@ -7,7 +7,8 @@ target_link_libraries(forms PRIVATE user32 gdi32 ole32 oleaut32 uuid oleacc norm
 # Stripped but in a debug build: the symbols would make it ten times larger.
 add_link_options(-static $<$<NOT:$<CONFIG:Debug>>:-s>)
 
-# Each picture as RCDATA named by its file name (TPicture::LoadFromResource), and the icon.
+# Each picture as RCDATA named by its file name (TPicture::LoadFromResource), the icon, and
+# the manifest.
 # Each is language-neutral; the LANGUAGE line also keeps windres from joining a file's name
 # and the next picture's name into one string.
 set(resources "")
@@ -17,6 +18,9 @@ foreach(picture IN LISTS PEREKATEN_PICTURES)
   list(APPEND resourceFiles ${PROJECT_SOURCE_DIR}/assets/${picture})
 endforeach()
 string(APPEND resources "LANGUAGE 0, 0\n1 ICON \"${PROJECT_SOURCE_DIR}/assets/perekaten.ico\"\n")
+# The manifest (24: RT_MANIFEST, 1: the one a program starts with).
+string(APPEND resources "LANGUAGE 0, 0\n1 24 \"${PROJECT_SOURCE_DIR}/forms/win32/program.manifest\"\n")
+list(APPEND resourceFiles ${PROJECT_SOURCE_DIR}/forms/win32/program.manifest)
 file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/pictures.rc CONTENT "${resources}")
 add_library(pictures OBJECT ${PROJECT_BINARY_DIR}/pictures.rc)
 set_source_files_properties(${PROJECT_BINARY_DIR}/pictures.rc PROPERTIES OBJECT_DEPENDS "${resourceFiles}")

@@ -36,13 +36,19 @@ COLORREF ColorRef(TColor color)
     return COLORREF(color & 0xFFFFFF);
 }
 
-HFONT FontHandle(const TFont& font)
+int DpiOf(HWND window)
 {
-    static std::map<std::tuple<String, int, unsigned>, HFONT> fonts;
-    HFONT& handle = fonts[{font.Name(), font.Size(), font.Style()}];
+    const UINT dpi = GetDpiForWindow(window);
+    return dpi ? int(dpi) : 96;
+}
+
+HFONT FontHandle(const TFont& font, int dpi)
+{
+    static std::map<std::tuple<String, int, unsigned, int>, HFONT> fonts;
+    HFONT& handle = fonts[{font.Name(), font.Size(), font.Style(), dpi}];
     if (!handle) {
         LOGFONTW f{};
-        f.lfHeight = -int(std::lround(font.Size() * 96.0 / 72.0)); // the character's height in pixels
+        f.lfHeight = -int(std::lround(font.Size() * dpi / 72.0)); // the character's height in pixels
         f.lfWeight = font.Style() & fsBold ? FW_BOLD : FW_NORMAL;
         f.lfItalic = font.Style() & fsItalic ? TRUE : FALSE;
         f.lfUnderline = font.Style() & fsUnderline ? TRUE : FALSE;
@@ -82,8 +88,7 @@ LRESULT CALLBACK GridProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         case WM_PAINT:
             forms::PaintBuffered(window, [window](HDC dc, const RECT&) {
                 if (auto* grid = dynamic_cast<TStringGrid*>(forms::ControlOf(window))) {
-                    RECT client;
-                    GetClientRect(window, &client);
+                    const RECT client{0, 0, grid->Width(), grid->Height()};
                     GridWidget::Paint(*grid, dc, client);
                 }
             });
@@ -308,7 +313,7 @@ HWND NewControl(TControl& control, Kind kind)
     case Kind::Grid: window = NewControlWindow(GridClass, 0); break;
     }
     SetControl(window, control);
-    SendMessageW(window, WM_SETFONT, WPARAM(FontHandle(*control.Font())), FALSE);
+    SendMessageW(window, WM_SETFONT, WPARAM(FontHandle(*control.Font(), DpiOf(window))), FALSE);
     return window;
 }
 
@@ -332,7 +337,9 @@ void SetParent(HWND control, HWND window)
 
 void SetBounds(HWND control, int left, int top, int width, int height)
 {
-    SetWindowPos(control, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    const int dpi = DpiOf(control);
+    SetWindowPos(control, nullptr, Scaled(left, dpi), Scaled(top, dpi), Scaled(width, dpi), Scaled(height, dpi),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void SetVisible(HWND control, bool visible)
@@ -353,7 +360,7 @@ void SetEnabled(HWND control, bool enabled)
 
 void SetFont(HWND control, const TFont& font)
 {
-    SendMessageW(control, WM_SETFONT, WPARAM(FontHandle(font)), FALSE);
+    SendMessageW(control, WM_SETFONT, WPARAM(FontHandle(font, DpiOf(control))), FALSE);
     Redraw(control);
 }
 
@@ -402,7 +409,7 @@ int AutoHeight(HWND edit)
     GetTextMetricsW(dc, &metrics);
     SelectObject(dc, old);
     ReleaseDC(nullptr, dc);
-    return metrics.tmHeight + 8;
+    return metrics.tmHeight + 8; // in the layer's pixels: the font at 96 to the inch
 }
 
 // ---- Timers ----

@@ -4,6 +4,9 @@
 #include "forms/peer.h"
 #include "forms/win32/win32.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace {
 
 RECT ToRect(const forms::peer::Rect& r) { return {r.left, r.top, r.left + r.width, r.top + r.height}; }
@@ -50,13 +53,11 @@ void FillRect(Canvas& canvas, const Rect& area, TColor color)
     ExtTextOutW(canvas.dc, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr);
 }
 
+// Filled, so that it is as wide as the window's scale makes a pixel (a pen's line stays one
+// pixel of the screen).
 void DrawLine(Canvas& canvas, int x0, int y0, int x1, int y1, TColor color)
 {
-    HGDIOBJ old = SelectObject(canvas.dc, GetStockObject(DC_PEN));
-    SetDCPenColor(canvas.dc, ColorRef(color));
-    MoveToEx(canvas.dc, x0, y0, nullptr);
-    LineTo(canvas.dc, x1 + (x1 > x0), y1 + (y1 > y0)); // LineTo leaves out the last pixel
-    SelectObject(canvas.dc, old);
+    FillRect(canvas, {std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0) + 1, std::abs(y1 - y0) + 1}, color);
 }
 
 void DrawPicture(Canvas& canvas, const TPicture& picture, const Rect& target, bool transparent)
@@ -83,6 +84,16 @@ Size MeasureText(const String& text, const TFont& font, int width, bool wordWrap
 
 } // namespace forms::peer
 
+// The device context draws in the layer's pixels onto the window's own, dpi to the inch, with
+// its origin there.
+void forms::ScaleTo(HDC dc, int dpi, POINT origin)
+{
+    SetGraphicsMode(dc, GM_ADVANCED);
+    const float scale = float(dpi) / 96.0f;
+    const XFORM transform{scale, 0, 0, scale, float(-origin.x), float(-origin.y)};
+    SetWorldTransform(dc, &transform);
+}
+
 // Paints the part to update off screen first, so that a moving ball does not flicker.
 void forms::PaintBuffered(HWND window, const std::function<void(HDC, const RECT&)>& paint)
 {
@@ -93,9 +104,13 @@ void forms::PaintBuffered(HWND window, const std::function<void(HDC, const RECT&
         HDC buffer = CreateCompatibleDC(dc);
         HBITMAP bitmap = CreateCompatibleBitmap(dc, r.right - r.left, r.bottom - r.top);
         HGDIOBJ old = SelectObject(buffer, bitmap);
-        SetViewportOrgEx(buffer, -r.left, -r.top, nullptr);
-        paint(buffer, r);
-        SetViewportOrgEx(buffer, 0, 0, nullptr);
+        const int dpi = DpiOf(window);
+        ScaleTo(buffer, dpi, {r.left, r.top});
+        // The part in the layer's pixels, every one it touches.
+        const RECT area{Unscaled(r.left, dpi) - 1, Unscaled(r.top, dpi) - 1, Unscaled(r.right, dpi) + 1,
+                        Unscaled(r.bottom, dpi) + 1};
+        paint(buffer, area);
+        ModifyWorldTransform(buffer, nullptr, MWT_IDENTITY);
         BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, buffer, 0, 0, SRCCOPY);
         SelectObject(buffer, old);
         DeleteObject(bitmap);
@@ -110,7 +125,9 @@ void forms::DrawButton(const DRAWITEMSTRUCT& item)
     if (!button)
         return;
     HDC dc = item.hDC;
-    RECT r = item.rcItem;
+    const int saved = SaveDC(dc);
+    ScaleTo(dc, DpiOf(item.hwndItem), {0, 0}); // drawn in the layer's pixels
+    RECT r{0, 0, button->Width(), button->Height()};
     const bool pressed = item.itemState & ODS_SELECTED, disabled = item.itemState & ODS_DISABLED;
     DrawFrameControl(dc, &r, DFC_BUTTON, DFCS_BUTTONPUSH | (pressed ? DFCS_PUSHED : 0));
     const int shift = pressed ? 1 : 0, w = r.right - r.left, h = r.bottom - r.top;
@@ -161,4 +178,5 @@ void forms::DrawButton(const DRAWITEMSTRUCT& item)
         SelectObject(dc, oldPen);
         DeleteObject(pen);
     }
+    RestoreDC(dc, saved);
 }

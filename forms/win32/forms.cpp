@@ -10,6 +10,7 @@ namespace {
 
 const wchar_t FormClass[] = L"FormsWindow";
 const wchar_t FocusProperty[] = L"Forms.Focus"; // the control that had the focus when the window was left
+const wchar_t DpiProperty[] = L"Forms.Dpi";     // the dots per inch the window was laid out at
 
 // A fixed frame with caption, system menu, minimise and maximise boxes (maximised, the window
 // fills the screen and its controls keep their places); or a sizeable frame and a caption bar
@@ -69,15 +70,17 @@ public:
         if (!window)
             throw Exception("Cannot create a window");
         forms::SetControl(window, form);
+        SetPropW(window, DpiProperty, reinterpret_cast<HANDLE>(intptr_t(forms::DpiOf(window))));
         return window;
     }
 
-    // The outer size that gives the client area this size, with the menu bar if there is one.
+    // The outer size that gives the client area this size in the window's own pixels, with the
+    // menu bar if there is one.
     static void SetClientSize(HWND window, int width, int height)
     {
         RECT r{0, 0, width, height};
-        AdjustWindowRectEx(&r, DWORD(GetWindowLongW(window, GWL_STYLE)), GetMenu(window) != nullptr,
-                           DWORD(GetWindowLongW(window, GWL_EXSTYLE)));
+        AdjustWindowRectExForDpi(&r, DWORD(GetWindowLongW(window, GWL_STYLE)), GetMenu(window) != nullptr,
+                                 DWORD(GetWindowLongW(window, GWL_EXSTYLE)), UINT(forms::DpiOf(window)));
         const int outerWidth = r.right - r.left, outerHeight = r.bottom - r.top;
         SetWindowPos(window, nullptr, 0, 0, outerWidth, outerHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         // A menu bar wrapped onto a second line takes more: made up for by what came out.
@@ -109,11 +112,33 @@ public:
         ::SetFocus(focus && IsChild(window, focus) && IsWindowVisible(focus) && IsWindowEnabled(focus) ? focus : window);
     }
 
+    // Moved onto a monitor of another scale: the window takes the place the system offers, and
+    // its controls their places and fonts at the new scale; the client area keeps its size in
+    // the layer's pixels.
+    static void DpiChanged(HWND window, int dpi, const RECT& offered)
+    {
+        const int before = int(reinterpret_cast<intptr_t>(GetPropW(window, DpiProperty)));
+        RECT client;
+        GetClientRect(window, &client);
+        SetPropW(window, DpiProperty, reinterpret_cast<HANDLE>(intptr_t(dpi)));
+        SetWindowPos(window, nullptr, offered.left, offered.top, offered.right - offered.left,
+                     offered.bottom - offered.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        SetClientSize(window, forms::Scaled(forms::Unscaled(client.right, before), dpi),
+                      forms::Scaled(forms::Unscaled(client.bottom, before), dpi));
+        for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+            if (TControl* control = forms::ControlOf(child)) {
+                forms::peer::SetBounds(child, control->Left(), control->Top(), control->Width(), control->Height());
+                SendMessageW(child, WM_SETFONT, WPARAM(forms::FontHandle(*control->Font(), dpi)), FALSE);
+            }
+        RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+    }
+
     static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     {
         try {
             if (message == WM_NCDESTROY) { // the control is gone by now: what it gave the window goes too
                 RemovePropW(window, FocusProperty);
+                RemovePropW(window, DpiProperty);
                 for (WPARAM size : {ICON_BIG, ICON_SMALL})
                     if (auto icon = reinterpret_cast<HICON>(SendMessageW(window, WM_SETICON, size, 0)))
                         DestroyIcon(icon);
@@ -151,6 +176,9 @@ public:
             case WM_DRAWITEM:
                 forms::DrawButton(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
                 return TRUE;
+            case WM_DPICHANGED:
+                DpiChanged(window, HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+                return 0;
             case WM_CTLCOLOREDIT:
                 return LRESULT(forms::EditColours(reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam)));
             }
@@ -173,21 +201,29 @@ Size ClientSize(HWND form)
 {
     RECT r;
     GetClientRect(form, &r);
-    return {int(r.right), int(r.bottom)};
+    const int dpi = DpiOf(form);
+    return {Unscaled(r.right, dpi), Unscaled(r.bottom, dpi)};
 }
 
-void SetClientSize(HWND form, int width, int height) { FormWidget::SetClientSize(form, width, height); }
+void SetClientSize(HWND form, int width, int height)
+{
+    const int dpi = DpiOf(form);
+    FormWidget::SetClientSize(form, Scaled(width, dpi), Scaled(height, dpi));
+}
 
 void MoveForm(HWND form, int left, int top)
 {
-    SetWindowPos(form, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const int dpi = DpiOf(form);
+    SetWindowPos(form, nullptr, Scaled(left, dpi), Scaled(top, dpi), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void SetColor(HWND form, TColor) { RedrawWindow(form, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN); }
 
 void SetIcon(HWND form, const TPicture* picture)
 {
-    const std::pair<WPARAM, int> sizes[] = {{ICON_BIG, GetSystemMetrics(SM_CXICON)}, {ICON_SMALL, GetSystemMetrics(SM_CXSMICON)}};
+    const UINT dpi = UINT(DpiOf(form));
+    const std::pair<WPARAM, int> sizes[] = {{ICON_BIG, GetSystemMetricsForDpi(SM_CXICON, dpi)},
+                                            {ICON_SMALL, GetSystemMetricsForDpi(SM_CXSMICON, dpi)}};
     for (const auto& [which, size] : sizes) {
         HICON icon = picture ? PictureIcon(*picture, size, size) : nullptr;
         if (auto old = reinterpret_cast<HICON>(SendMessageW(form, WM_SETICON, which, LPARAM(icon))))
@@ -198,9 +234,10 @@ void SetIcon(HWND form, const TPicture* picture)
 // The client area keeps its size; the window grows by the menu bar.
 void SetMenu(HWND form, HMENU bar)
 {
-    const Size client = ClientSize(form);
+    RECT client;
+    GetClientRect(form, &client);
     ::SetMenu(form, bar);
-    FormWidget::SetClientSize(form, client.width, client.height);
+    FormWidget::SetClientSize(form, client.right, client.bottom);
 }
 
 void ShowForm(HWND form, bool visible, HWND)

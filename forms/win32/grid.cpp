@@ -42,8 +42,8 @@ RECT GridWidget::CellRect(const TStringGrid& grid, int col, int row)
 {
     const TStringGrid::Cell c = grid.CellAt(col, row);
     const RECT cell{c.x, c.y, c.x + c.width, c.y + c.height};
-    RECT client{}, shown{};
-    GetClientRect(grid.Handle(), &client);
+    const RECT client{0, 0, grid.Width(), grid.Height()};
+    RECT shown{};
     IntersectRect(&shown, &cell, &client); // a column wider than the grid has room for is cut off
     return shown;
 }

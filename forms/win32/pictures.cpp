@@ -89,6 +89,8 @@ struct forms::peer::Raster {
     Bitmap image;
     Bitmap keyed;         // a bitmap (BMP) with its key colour see-through
     bool alpha = false;   // the image itself has see-through pixels (a PNG)
+    String twinName;      // the picture with twice the pixels, if one is embedded
+    mutable std::shared_ptr<const Raster> twin; // decoded when a window scaled up first draws it
 };
 
 namespace {
@@ -127,10 +129,20 @@ std::string EmbeddedBytes(const String& name)
     return bytes ? std::string(bytes, SizeofResource(nullptr, found)) : std::string();
 }
 
+// "board.jpg" -> "board@2x.jpg"
+String TwinName(const String& name)
+{
+    const size_t dot = name.rfind('.');
+    return dot == String::npos ? name + "@2x" : name.substr(0, dot) + "@2x" + name.substr(dot);
+}
+
 std::shared_ptr<const Raster> Decode(const String& name, const std::string& bytes)
 {
-    return std::make_shared<const Raster>(
+    auto raster = std::make_shared<Raster>(
         DecodeRaster(reinterpret_cast<const BYTE*>(bytes.data()), DWORD(bytes.size()), name));
+    if (FindResourceW(nullptr, Wide(TwinName(name)).c_str(), MAKEINTRESOURCEW(10)))
+        raster->twinName = TwinName(name);
+    return raster;
 }
 
 Size RasterSize(const Raster& raster) { return {raster.image.width, raster.image.height}; }
@@ -150,7 +162,19 @@ void DrawPicture(HDC dc, const TPicture& picture, const RECT& target, bool trans
     }
     if (!data->raster)
         return;
-    const peer::Raster& raster = *data->raster;
+    // A window scaled up draws the twin, which has the pixels the scale asks for.
+    XFORM transform{};
+    GetWorldTransform(dc, &transform);
+    const peer::Raster* chosen = data->raster.get();
+    if (transform.eM11 > 1.0f && !chosen->twinName.empty()) {
+        if (!chosen->twin) {
+            const std::string bytes = peer::EmbeddedBytes(chosen->twinName);
+            chosen->twin = std::make_shared<const peer::Raster>(
+                DecodeRaster(reinterpret_cast<const BYTE*>(bytes.data()), DWORD(bytes.size()), chosen->twinName));
+        }
+        chosen = chosen->twin.get();
+    }
+    const peer::Raster& raster = *chosen;
     const bool keyed = transparent && raster.keyed.handle;
     const Bitmap& bitmap = keyed ? raster.keyed : raster.image;
     if (!bitmap.handle)

@@ -63,11 +63,14 @@ RECT RectInRoot(HWND window)
     return r;
 }
 
-// Where the control stands in its top-level window's client area.
+// Where the control stands in its top-level window's client area, in the window's pixels.
 RECT RectInRoot(const TControl* control)
 {
-    if (Graphic(control))
-        return {control->Left(), control->Top(), control->Left() + control->Width(), control->Top() + control->Height()};
+    if (Graphic(control)) {
+        const int dpi = DpiOf(Root(control));
+        return {Scaled(control->Left(), dpi), Scaled(control->Top(), dpi), Scaled(control->Left() + control->Width(), dpi),
+                Scaled(control->Top() + control->Height(), dpi)};
+    }
     return RectInRoot(control->Handle());
 }
 
@@ -304,13 +307,15 @@ bool Focused(const TControl* control) { return GetFocus() == control->Handle(); 
 
 namespace native {
 
+// In the layer's pixels.
 Bounds ShownBounds(const TControl* control)
 {
     HWND window = control->Handle();
     RECT r;
     GetWindowRect(window, &r);
     MapWindowPoints(HWND_DESKTOP, GetParent(window), reinterpret_cast<POINT*>(&r), 2);
-    return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+    const int dpi = DpiOf(window);
+    return {Unscaled(r.left, dpi), Unscaled(r.top, dpi), Unscaled(r.right - r.left, dpi), Unscaled(r.bottom - r.top, dpi)};
 }
 
 bool Showing(const TControl* control) { return IsWindowVisible(control->Handle()); }
@@ -335,11 +340,13 @@ bool StackedAbove(const TControl* upper, const TControl* lower)
 
 } // namespace native
 
+// In the layer's pixels: a native control's font is made at its window's scale.
 FontLook ShownFont(const TControl* control)
 {
     LOGFONTW font{};
     GetObjectW(FontOf(control), sizeof font, &font);
-    return {std::abs(int(font.lfHeight)), font.lfWeight >= FW_BOLD};
+    const int dpi = control->Handle() ? DpiOf(control->Handle()) : 96;
+    return {Unscaled(std::abs(int(font.lfHeight)), dpi), font.lfWeight >= FW_BOLD};
 }
 
 // As the layer draws a label's text: within the window's width, wrapping at word boundaries

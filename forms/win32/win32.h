@@ -58,8 +58,8 @@ std::wstring NtPath(const std::wstring& fullPath);   // the system's own name fo
 // Shared by the backend's own sources.
 #include "forms/metafile.h"
 
-// The part of a client area being drawn, on the buffer's device context, whose origin is the
-// client area's top-left corner.
+// The part of a client area being drawn, in the layer's pixels, on the buffer's device context,
+// which maps them onto the window's own (PaintBuffered).
 struct forms::peer::Canvas {
     HDC dc;
     RECT area;
@@ -68,12 +68,18 @@ struct forms::peer::Canvas {
 class GridWidget {
 public:
     static void Paint(const TStringGrid& grid, HDC dc, const RECT& client);
-    static RECT CellRect(const TStringGrid& grid, int col, int row); // what the window shows of a cell
+    static RECT CellRect(const TStringGrid& grid, int col, int row); // what the window shows of a cell, in the layer's pixels
 };
 
 namespace forms {
+// The layer's pixels are at 96 to the inch; a window's own are at its monitor's dots per inch.
+int DpiOf(HWND window); // 96 at a scale of 100 %
+inline int Scaled(int logical, int dpi) { return MulDiv(logical, dpi, 96); }
+inline int Unscaled(int device, int dpi) { return MulDiv(device, 96, dpi); }
+
 COLORREF ColorRef(TColor color);   // a system colour as the system has it now
-HFONT FontHandle(const TFont& font); // kept for the whole run, one for each face, size and style
+// Kept for the whole run, one for each face, size, style and dots per inch.
+HFONT FontHandle(const TFont& font, int dpi = 96);
 // A hidden child window of the grid's class (GridClass) or of a system class (BUTTON, EDIT);
 // it waits on ParkingWindow, hidden, until the control gets a parent.
 HWND NewControlWindow(const wchar_t* className, DWORD style, DWORD exStyle = 0);
@@ -92,7 +98,11 @@ HBITMAP GlyphShape(const TPicture& glyph); // its dark opaque pixels black, the 
 void ControlCommand(HWND control, unsigned code);
 void DrawButton(const DRAWITEMSTRUCT& item); // (drawing.cpp)
 HBRUSH EditColours(HWND edit, HDC dc);
-// A WM_PAINT answered: paint draws the part to update off screen, which then goes on the screen.
+// The device context draws in the layer's pixels onto a window's own, dpi to the inch, the
+// window's point origin at its top-left corner.
+void ScaleTo(HDC dc, int dpi, POINT origin);
+// A WM_PAINT answered: paint draws the part to update off screen, which then goes on the screen;
+// it draws in the layer's pixels (area too), which the buffer scales to the window's own.
 void PaintBuffered(HWND window, const std::function<void(HDC dc, const RECT& area)>& paint);
 // A control's answer to WM_GETOBJECT: what a screen reader reads of it, with the name and
 // description it was given and, for the grid, its cells; 0 where the system's own will do.
