@@ -88,6 +88,10 @@ Size MeasureText(const String& text, const TFont& font, int width, bool wordWrap
 // its origin there.
 void forms::ScaleTo(HDC dc, int dpi, POINT origin)
 {
+    if (dpi == 96) { // one to one: the compatible mode, in which a rectangle leaves out its right and bottom edges
+        SetViewportOrgEx(dc, -origin.x, -origin.y, nullptr);
+        return;
+    }
     SetGraphicsMode(dc, GM_ADVANCED);
     const float scale = float(dpi) / 96.0f;
     const XFORM transform{scale, 0, 0, scale, float(-origin.x), float(-origin.y)};
@@ -110,6 +114,7 @@ void forms::PaintBuffered(HWND window, const std::function<void(HDC, const RECT&
         const RECT area{Unscaled(r.left, dpi) - 1, Unscaled(r.top, dpi) - 1, Unscaled(r.right, dpi) + 1,
                         Unscaled(r.bottom, dpi) + 1};
         paint(buffer, area);
+        SetViewportOrgEx(buffer, 0, 0, nullptr);
         ModifyWorldTransform(buffer, nullptr, MWT_IDENTITY);
         BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, buffer, 0, 0, SRCCOPY);
         SelectObject(buffer, old);
