@@ -2,8 +2,11 @@
 # SPDX-License-Identifier: MIT
 # Saves each screen of the program as PNG files, from a Linux build on Qt's offscreen platform
 # and from a Windows build under Wine in an X server of its own, to set one beside the other.
-#   tests/screens.sh BUILD OUT       e.g. tests/screens.sh build /tmp/linux
-#                                         tests/screens.sh build-win /tmp/windows
+#   tests/screens.sh BUILD OUT [DPI]  e.g. tests/screens.sh build /tmp/linux
+#                                          tests/screens.sh build-win /tmp/windows
+#                                          tests/screens.sh build-win /tmp/windows-150 144
+# DPI, for the Windows build: the screen's dots per inch (96 at 100 %), on a screen large
+# enough for the windows at that scale.
 # Needs netpbm (bmptopnm, pnmtopng); the Windows run makes a Wine prefix in BUILD/screens-wine.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
@@ -16,8 +19,11 @@ run=$(mktemp -d)
 trap 'rm -rf "$run"' EXIT
 cd "$run"
 if [ -f "$build/tests/screens.exe" ]; then
-  WINEPREFIX="$build/screens-wine" timeout 120 "$here/wine.sh" /usr/lib/wine/wine64 \
-    "$build/tests/screens.exe" "Z:$out"
+  export WINEPREFIX="$build/screens-wine" WINE_SCREEN=2048x1536
+  "$here/wine.sh" true # the prefix made, if it is not yet
+  WINEDEBUG=-all /usr/lib/wine/wine64 reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "${3:-96}" /f >/dev/null
+  /usr/lib/wine/wineserver -w
+  timeout 120 "$here/wine.sh" /usr/lib/wine/wine64 "$build/tests/screens.exe" "Z:$out"
 else
   QT_QPA_PLATFORM=offscreen timeout 60 "$build/tests/screens" "$out" 2>/dev/null
 fi

@@ -5,7 +5,8 @@
 # need, and windows that Wine frames itself instead of handing them to a window manager. There
 # is none on the virtual display, and Wine would wait a second for it at every window hidden.
 #   WINEPREFIX=... tests/wine.sh /usr/lib/wine/wine64 program.exe [ARGS...]
-# $WINE names the Wine that makes the prefix (by default /usr/lib/wine/wine64).
+# $WINE names the Wine that makes the prefix (by default /usr/lib/wine/wine64); $WINE_SCREEN
+# the virtual screen's size (by default 1024x768).
 set -eu
 : "${WINEPREFIX:?set to a Wine prefix for this run alone}"
 wine=${WINE:-/usr/lib/wine/wine64}
@@ -28,4 +29,4 @@ if [ ! -f "$WINEPREFIX/.ready" ]; then
   timeout 60 "$(dirname "$wine")/wineserver" -w
   touch "$WINEPREFIX/.ready"
 fi
-exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" "$@"
+exec xvfb-run -a -s "-screen 0 ${WINE_SCREEN:-1024x768}x24 -noreset" "$@"
