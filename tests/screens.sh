@@ -19,10 +19,7 @@ run=$(mktemp -d)
 trap 'rm -rf "$run"' EXIT
 cd "$run"
 if [ -f "$build/tests/screens.exe" ]; then
-  export WINEPREFIX="$build/screens-wine" WINE_SCREEN=2048x1536
-  "$here/wine.sh" true # the prefix made, if it is not yet
-  WINEDEBUG=-all /usr/lib/wine/wine64 reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "${3:-96}" /f >/dev/null
-  /usr/lib/wine/wineserver -w
+  export WINEPREFIX="$build/screens-wine" WINE_SCREEN=2048x1536 WINE_DPI="${3:-96}"
   timeout 120 "$here/wine.sh" /usr/lib/wine/wine64 "$build/tests/screens.exe" "Z:$out"
 else
   QT_QPA_PLATFORM=offscreen timeout 60 "$build/tests/screens" "$out" 2>/dev/null

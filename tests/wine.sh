@@ -6,7 +6,7 @@
 # is none on the virtual display, and Wine would wait a second for it at every window hidden.
 #   WINEPREFIX=... tests/wine.sh /usr/lib/wine/wine64 program.exe [ARGS...]
 # $WINE names the Wine that makes the prefix (by default /usr/lib/wine/wine64); $WINE_SCREEN
-# the virtual screen's size (by default 1024x768).
+# the virtual screen's size (by default 1024x768); $WINE_DPI, if set, the screen's dots per inch.
 set -eu
 : "${WINEPREFIX:?set to a Wine prefix for this run alone}"
 wine=${WINE:-/usr/lib/wine/wine64}
@@ -28,5 +28,9 @@ if [ ! -f "$WINEPREFIX/.ready" ]; then
   # The prefix's processes end here, so the next start has the virtual display.
   timeout 60 "$(dirname "$wine")/wineserver" -w
   touch "$WINEPREFIX/.ready"
+fi
+if [ -n "${WINE_DPI:-}" ]; then # the screen's dots per inch (96 at 100 %)
+  timeout 60 "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$WINE_DPI" /f >/dev/null
+  timeout 60 "$(dirname "$wine")/wineserver" -w
 fi
 exec xvfb-run -a -s "-screen 0 ${WINE_SCREEN:-1024x768}x24 -noreset" "$@"

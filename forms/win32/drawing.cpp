@@ -35,7 +35,10 @@ void InvalidateArea(HWND client, const Rect& area)
 {
     if (!IsWindowVisible(client))
         return;
-    const RECT r = ToRect(area);
+    // In the window's pixels, every one the area touches.
+    const int dpi = DpiOf(client);
+    const RECT r{Scaled(area.left, dpi) - 1, Scaled(area.top, dpi) - 1, Scaled(area.left + area.width, dpi) + 1,
+                 Scaled(area.top + area.height, dpi) + 1};
     InvalidateRect(client, &r, FALSE);
 }
 
