@@ -16,18 +16,13 @@ namespace {
 class ClientAccessible;
 
 // A graphic control as a part of its window's client area: valid while the window lists it.
-class PartAccessible : public QAccessibleInterface {
+class PartAccessible : public forms::SimpleAccessible {
 public:
     PartAccessible(ClientAccessible* client, const TGraphicControl* graphic) : client_(client), graphic_(graphic) {}
 
     bool isValid() const override;
-    QObject* object() const override { return nullptr; }
     QWindow* window() const override;
     QAccessibleInterface* parent() const override;
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QString text(QAccessible::Text t) const override
     {
         if (!isValid())
@@ -38,7 +33,6 @@ public:
             return forms::Text(graphic_->AccessibleDescription());
         return {};
     }
-    void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override;
     QAccessible::Role role() const override
     {

@@ -61,20 +61,14 @@ class GridAccessible;
 
 // A cell: its text; one outside the fixed rows and columns also its place in the table and
 // the headers above it and before it.
-class CellAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface {
+class CellAccessible : public forms::SimpleAccessible, public QAccessibleTableCellInterface {
 public:
     CellAccessible(GridAccessible* table, int col, int row) : table_(table), col_(col), row_(row) {}
 
     bool isValid() const override;
-    QObject* object() const override { return nullptr; }
     QWindow* window() const override;
     QAccessibleInterface* parent() const override;
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QString text(QAccessible::Text t) const override;
-    void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override;
     QAccessible::Role role() const override;
     QAccessible::State state() const override;

@@ -32,6 +32,17 @@ void DrawPicture(QPainter& painter, const TPicture& picture, const QRect& target
 void DrawMetafile(QPainter& painter, const Metafile& metafile, const QRectF& target); // mapped onto target
 QWidget* NewGrid(TControl& grid); // the widget of a grid being made (grid.cpp)
 void SetTitle(QWidget* form, const String& title); // a window's title, announced (forms.cpp)
+// An element a screen reader reads as a part of a widget, with no object and no children of
+// its own: a grid's cell, a window's graphic control.
+class SimpleAccessible : public QAccessibleInterface {
+public:
+    QObject* object() const override { return nullptr; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    void setText(QAccessible::Text, const QString&) override {}
+};
 // A client area's interface for a screen reader: its widgets, then its graphic controls (accessible.cpp).
 QAccessibleInterface* NewClientAccessible(QWidget* client, QAccessible::Role role, const TForm& form);
 }

@@ -91,9 +91,14 @@ public:
         return standard_->get_accChild(child, dispatch);
     }
     HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override { return standard_->get_accRole(child, role); }
+    // A child of our own is read-only, and hidden with the window.
     HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override
     {
-        return standard_->get_accState(child, state);
+        if (!Own(child))
+            return standard_->get_accState(child, state);
+        state->vt = VT_I4;
+        state->lVal = STATE_SYSTEM_READONLY | (IsWindowVisible(window_) ? 0 : STATE_SYSTEM_INVISIBLE);
+        return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override
     {
@@ -209,15 +214,6 @@ public:
         if (cell.row < Grid()->FixedRows())
             return Role(ROLE_SYSTEM_COLUMNHEADER, role);
         return Role(cell.col < Grid()->FixedCols() ? ROLE_SYSTEM_ROWHEADER : ROLE_SYSTEM_CELL, role);
-    }
-
-    HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override
-    {
-        if (!Own(child))
-            return ControlAccessible::get_accState(child, state);
-        state->vt = VT_I4;
-        state->lVal = STATE_SYSTEM_READONLY | (IsWindowVisible(window_) ? 0 : STATE_SYSTEM_INVISIBLE);
-        return S_OK;
     }
 
     HRESULT STDMETHODCALLTYPE accLocation(long* left, long* top, long* width, long* height, VARIANT child) override
@@ -362,14 +358,6 @@ public:
         role->lVal = dynamic_cast<const TLabel*>(part) ? ROLE_SYSTEM_STATICTEXT
                      : dynamic_cast<const TImage*>(part) ? ROLE_SYSTEM_GRAPHIC
                                                          : ROLE_SYSTEM_GROUPING;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override
-    {
-        if (!Own(child))
-            return ControlAccessible::get_accState(child, state);
-        state->vt = VT_I4;
-        state->lVal = STATE_SYSTEM_READONLY | (IsWindowVisible(window_) ? 0 : STATE_SYSTEM_INVISIBLE);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE accLocation(long* left, long* top, long* width, long* height, VARIANT child) override
