@@ -178,6 +178,9 @@ TEST_CASE_FIXTURE(GameWindows, "the pictures")
     CHECK(!Form1->Image7->Stretch());
     CHECK(Form1->Bevel1->Shape() == bsFrame);
     CHECK(Form2->ProgramIcon->Picture()->IsMetafile());
+    // A picture is decoded once while it is held: both clockwise buttons show one glyph.
+    CHECK(Form1->BitBtn3->Glyph()->data() == Form1->BitBtn2->Glyph()->data());
+    CHECK(Form1->BitBtn3->Glyph()->data() != Form1->BitBtn4->Glyph()->data());
     // Balls lie above the board picture.
     CHECK(driver::DrawnAbove(Balls(37), Form1->Image1));
     CHECK(driver::DrawnAbove(Balls(0), Form1->Image1));
