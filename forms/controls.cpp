@@ -129,9 +129,10 @@ void TControl::SetParent(TForm* parent)
         }
     }
     if (widget_) {
-        peer::SetParent(widget_, parent_ ? parent_->ClientHandle() : nullptr);
+        // Until its window has one of its own, the control waits out of every window.
+        peer::SetParent(widget_, ParentClient());
         ApplyBounds();
-        if (parent_)
+        if (ParentClient())
             peer::SetVisible(widget_, visible_);
     } else {
         ApplyBounds();
@@ -141,7 +142,7 @@ void TControl::SetParent(TForm* parent)
 void TControl::SetVisible(bool value)
 {
     visible_ = value;
-    if (widget_ && parent_)
+    if (widget_ && ParentClient())
         peer::SetVisible(widget_, value);
 }
 
@@ -156,7 +157,7 @@ void TControl::SetEnabled(bool value)
 void TControl::SetTabOrder(int value)
 {
     tabOrder_ = value;
-    if (!widget_ || !parent_)
+    if (!widget_ || !ParentClient())
         return;
     std::vector<TControl*> chain;
     for (int i = 0; i < parent_->ComponentCount(); ++i) {
@@ -176,8 +177,8 @@ void TControl::SetAccessibleName(const String& value)
     accessibleName_ = value;
     if (widget_)
         peer::SetAccessibleText(widget_, true, value);
-    else if (auto* graphic = dynamic_cast<TGraphicControl*>(this); graphic && parent_)
-        peer::GraphicTextChanged(parent_->ClientHandle(), *graphic, true);
+    else if (auto* graphic = dynamic_cast<TGraphicControl*>(this); graphic && ParentClient())
+        peer::GraphicTextChanged(ParentClient(), *graphic, true);
 }
 
 void TControl::SetAccessibleDescription(const String& value)
@@ -185,8 +186,8 @@ void TControl::SetAccessibleDescription(const String& value)
     accessibleDescription_ = value;
     if (widget_)
         peer::SetAccessibleText(widget_, false, value);
-    else if (auto* graphic = dynamic_cast<TGraphicControl*>(this); graphic && parent_)
-        peer::GraphicTextChanged(parent_->ClientHandle(), *graphic, false);
+    else if (auto* graphic = dynamic_cast<TGraphicControl*>(this); graphic && ParentClient())
+        peer::GraphicTextChanged(ParentClient(), *graphic, false);
 }
 
 void TControl::FontChanged()
@@ -222,8 +223,8 @@ void TGraphicControl::SetVisible(bool value)
 // The area it left and the one it takes are drawn anew.
 void TGraphicControl::ApplyBounds()
 {
-    if (parent_ && visible_)
-        peer::InvalidateArea(parent_->ClientHandle(), {drawnLeft_, drawnTop_, drawnWidth_, drawnHeight_});
+    if (ParentClient() && visible_)
+        peer::InvalidateArea(ParentClient(), {drawnLeft_, drawnTop_, drawnWidth_, drawnHeight_});
     drawnLeft_ = left_;
     drawnTop_ = top_;
     drawnWidth_ = width_;
@@ -233,8 +234,8 @@ void TGraphicControl::ApplyBounds()
 
 void TGraphicControl::Invalidate()
 {
-    if (parent_)
-        peer::InvalidateArea(parent_->ClientHandle(), {left_, top_, width_, height_});
+    if (ParentClient())
+        peer::InvalidateArea(ParentClient(), {left_, top_, width_, height_});
 }
 
 // ---- TImage, TBevel ----
@@ -383,8 +384,8 @@ void TLabel::Refresh()
     if (autoSize_)
         SetBounds(Left(), Top(), size.width, size.height);
     Invalidate();
-    if (Parent())
-        peer::GraphicTextChanged(Parent()->ClientHandle(), *this, true);
+    if (const native::Control client = ParentClient())
+        peer::GraphicTextChanged(client, *this, true);
 }
 
 // ---- TButton, TBitBtn ----

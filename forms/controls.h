@@ -148,11 +148,20 @@ public:
     String AccessibleDescription() const { return accessibleDescription_; }
     void SetAccessibleDescription(const String& value);
 
-    // The native control; none for a graphic control, which its window draws.
-    forms::native::Control Handle() const { return widget_; }
+    // The native control; none for a graphic control, which its window draws. A window makes
+    // its own when first asked for it.
+    forms::native::Control Handle() const
+    {
+        HandleNeeded();
+        return widget_;
+    }
 
 protected:
     TControl(TComponent* AOwner, forms::peer::Kind kind); // with a native control of that kind
+    virtual void HandleNeeded() const {}
+    // Where the control stands: its window's client area, none while that window has no
+    // window of its own yet.
+    forms::native::Control ParentClient() const;
     virtual void ApplyBounds();
     virtual void FontChanged();
     virtual void Invalidate(); // drawn anew

@@ -14,18 +14,51 @@ TApplication* Application = nullptr;
 // ---- TForm ----
 
 TForm::TForm(TComponent* AOwner, TBorderStyle borderStyle)
-    : TControl(AOwner), secondary_(Application && Application->MainForm())
+    : TControl(AOwner), borderStyle_(borderStyle), secondary_(Application && Application->MainForm())
 {
-    widget_ = peer::NewForm(*this, borderStyle, secondary_, client_);
     TControl::SetVisible(false); // a window shows when asked to
-    peer::SetColor(widget_, color_);
-    FontChanged();
 }
+
+void TForm::HandleNeeded() const
+{
+    if (!widget_)
+        const_cast<TForm*>(this)->CreateHandle();
+}
+
+// The window as it was set up, and the controls placed on it while it had none moved in.
+void TForm::CreateHandle()
+{
+    widget_ = peer::NewForm(*this, borderStyle_, secondary_, client_);
+    peer::SetText(widget_, caption_);
+    FontChanged(); // before the colour: a font may come with colours of its own
+    peer::SetColor(widget_, color_);
+    if (menu_)
+        peer::SetMenu(widget_, menu_->Handle());
+    if (sized_)
+        peer::SetClientSize(widget_, clientWidth_, clientHeight_);
+    if (moved_)
+        peer::MoveForm(widget_, Left(), Top());
+    if (!icon_.Empty())
+        peer::SetIcon(widget_, &icon_);
+    TControl* windowed = nullptr;
+    for (TControl* control : placed_)
+        if (control->widget_) {
+            peer::SetParent(control->widget_, client_);
+            control->ApplyBounds();
+            peer::SetVisible(control->widget_, control->visible_);
+            windowed = control;
+        }
+    if (windowed)
+        windowed->SetTabOrder(windowed->tabOrder_); // the order of them all, now in one window
+}
+
+forms::native::Control TControl::ParentClient() const { return parent_ ? parent_->client_ : nullptr; }
 
 TForm::~TForm()
 {
     // The menu belongs to its TMainMenu, not to the window.
-    peer::SetMenu(widget_, nullptr);
+    if (widget_)
+        peer::SetMenu(widget_, nullptr);
     // Owned controls go first, while the window they stand in still exists; controls of other
     // owners placed here outlive the window, out of it.
     DestroyComponents();
@@ -72,46 +105,80 @@ void TForm::PaintClient(peer::Canvas& canvas, const peer::Rect& area) const
 void TForm::SetCaption(const String& value)
 {
     caption_ = value;
-    peer::SetText(widget_, value);
+    if (widget_)
+        peer::SetText(widget_, value);
 }
 
-int TForm::ClientWidth() const { return peer::ClientSize(widget_).width; }
-int TForm::ClientHeight() const { return peer::ClientSize(widget_).height; }
-void TForm::SetClientWidth(int value) { peer::SetClientSize(widget_, value, ClientHeight()); }
-void TForm::SetClientHeight(int value) { peer::SetClientSize(widget_, ClientWidth(), value); }
+int TForm::ClientWidth() const { return widget_ ? peer::ClientSize(widget_).width : clientWidth_; }
+int TForm::ClientHeight() const { return widget_ ? peer::ClientSize(widget_).height : clientHeight_; }
+
+void TForm::SetClientWidth(int value)
+{
+    clientHeight_ = ClientHeight();
+    clientWidth_ = value;
+    sized_ = true;
+    if (widget_)
+        peer::SetClientSize(widget_, clientWidth_, clientHeight_);
+}
+
+void TForm::SetClientHeight(int value)
+{
+    clientWidth_ = ClientWidth();
+    clientHeight_ = value;
+    sized_ = true;
+    if (widget_)
+        peer::SetClientSize(widget_, clientWidth_, clientHeight_);
+}
 
 void TForm::SetColor(TColor value)
 {
     color_ = value;
-    peer::SetColor(widget_, value);
+    if (widget_)
+        peer::SetColor(widget_, value);
 }
 
-void TForm::SetIcon(const TPicture* picture) { peer::SetIcon(widget_, picture); }
+void TForm::SetIcon(const TPicture* picture)
+{
+    icon_.Assign(picture);
+    if (widget_)
+        peer::SetIcon(widget_, picture);
+}
 
-void TForm::SetMenu(TMainMenu* menu) { peer::SetMenu(widget_, menu ? menu->Handle() : nullptr); }
+void TForm::SetMenu(TMainMenu* menu)
+{
+    menu_ = menu;
+    if (widget_)
+        peer::SetMenu(widget_, menu ? menu->Handle() : nullptr);
+}
 
 void TForm::SetVisible(bool value)
 {
     TControl::SetVisible(value);
+    if (!value && !widget_)
+        return; // hidden it is
     TForm* main = Application ? Application->MainForm() : nullptr;
-    peer::ShowForm(widget_, value, secondary_ && main ? main->Handle() : nullptr);
+    peer::ShowForm(Handle(), value, secondary_ && main ? main->Handle() : nullptr);
 }
 
 void TForm::SetLeft(int value)
 {
     TControl::SetLeft(value);
-    peer::MoveForm(widget_, Left(), Top());
+    moved_ = true;
+    if (widget_)
+        peer::MoveForm(widget_, Left(), Top());
 }
 
 void TForm::SetTop(int value)
 {
     TControl::SetTop(value);
-    peer::MoveForm(widget_, Left(), Top());
+    moved_ = true;
+    if (widget_)
+        peer::MoveForm(widget_, Left(), Top());
 }
 
-void TForm::SetFocus() { peer::SetFocus(widget_); }
+void TForm::SetFocus() { peer::SetFocus(Handle()); }
 
-bool TForm::Active() const { return peer::Active(widget_); }
+bool TForm::Active() const { return widget_ && peer::Active(widget_); }
 
 void TForm::Close()
 {

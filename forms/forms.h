@@ -41,7 +41,11 @@ public:
     void SetFocus();
     bool Active() const;
 
-    forms::native::Control ClientHandle() const { return client_; }
+    forms::native::Control ClientHandle() const
+    {
+        HandleNeeded();
+        return client_;
+    }
     // The graphic controls standing in the client area, in the order they are drawn.
     std::vector<TGraphicControl*> Graphics() const;
     // Those a screen reader reads as parts of the client area: the shown ones with a name or
@@ -55,11 +59,20 @@ public:
 
 protected:
     void ApplyBounds() override {}
+    // Its window is made when it is first shown or asked for, as it is set up by then: one
+    // window made to its size, and none at all for a window never shown.
+    void HandleNeeded() const override;
 
 private:
     friend class TControl;
+    void CreateHandle();
+    TBorderStyle borderStyle_;
     String caption_;
     TColor color_ = clBtnFace;
+    int clientWidth_ = 0, clientHeight_ = 0; // kept until there is a window
+    bool sized_ = false, moved_ = false;     // whether they and the place were set before it
+    TPicture icon_;
+    TMainMenu* menu_ = nullptr;
     bool secondary_; // made while there was a main window: it stays with that one
     forms::native::Control client_ = nullptr;
     std::vector<TControl*> placed_; // the controls standing in the client area

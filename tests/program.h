@@ -26,6 +26,7 @@ public:
         });
         Application->CreateForm(Form1);
         Application->CreateForm(Form2);
+        Form1->Handle(); // its window, made as showing it makes it; the panel's waits to be shown
     }
     ~GameWindows()
     {

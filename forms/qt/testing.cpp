@@ -122,7 +122,8 @@ bool ShowsWithWindow(const TControl* control) { return !control->Handle()->isHid
 
 bool PlacedOn(const TControl* control, const TForm* form)
 {
-    return control->Handle()->parentWidget() == form->ClientHandle();
+    const QWidget* client = form->ClientHandle(); // first: asking for it makes the window
+    return control->Handle()->parentWidget() == client;
 }
 
 String ShownText(const TControl* control)

@@ -238,7 +238,8 @@ const wchar_t* const GridClass = L"FormsGrid";
 
 HWND ParkingWindow()
 {
-    static HWND parking = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+    // Message-only: no window of the screen's to make, and cheaper to move a control out of.
+    static HWND parking = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                           GetModuleHandleW(nullptr), nullptr);
     return parking;
 }

@@ -322,7 +322,11 @@ bool Showing(const TControl* control) { return IsWindowVisible(control->Handle()
 
 bool ShowsWithWindow(const TControl* control) { return GetWindowLongW(control->Handle(), GWL_STYLE) & WS_VISIBLE; }
 
-bool PlacedOn(const TControl* control, const TForm* form) { return GetParent(control->Handle()) == form->ClientHandle(); }
+bool PlacedOn(const TControl* control, const TForm* form)
+{
+    HWND client = form->ClientHandle(); // first: asking for it makes the window
+    return GetParent(control->Handle()) == client;
+}
 
 String ShownText(const TControl* control) { return TextOf(control->Handle()); }
 
