@@ -30,6 +30,7 @@ public:
     void SetColor(TColor value);
     void SetIcon(const TPicture* picture);
     void SetMenu(TMainMenu* menu);
+    TMainMenu* Menu() const { return menu_; }
 
     // A window's Visible is whether it is shown on the screen.
     void SetVisible(bool value) override;

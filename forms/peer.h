@@ -100,7 +100,8 @@ void CellChanged(Control grid, int col, int row);
 
 // ---- Windows (forms.cpp) ----
 // A window for form, hidden; client is set to its client area, where the controls stand (below
-// the menu bar, when there is one). A secondary window stays with the main one.
+// the menu bar, when there is one). A secondary window stays with the main one. It may be made
+// with the caption, client size, place and menu bar the form has: they are set again after.
 Control NewForm(TForm& form, TBorderStyle style, bool secondary, Control& client);
 Size ClientSize(Control form);
 void SetClientSize(Control form, int width, int height); // the frame grows round it

@@ -51,6 +51,8 @@ TMenuItem* CommandItem(UINT id)
 
 class FormWidget {
 public:
+    // Made to its size, at its place and with its menu bar, as the system makes a window best:
+    // at once, at the system's scale (a monitor of another is set right after).
     static HWND Create(TForm& form, TBorderStyle style)
     {
         static const bool registered = [] {
@@ -65,8 +67,13 @@ public:
             return true;
         }();
         (void)registered;
-        HWND window = CreateWindowExW(0, FormClass, L"", StyleOf(style), 0, 0, 0, 0, nullptr, nullptr,
-                                      GetModuleHandleW(nullptr), nullptr);
+        const int dpi = int(GetDpiForSystem());
+        HMENU bar = form.Menu() ? form.Menu()->Handle() : nullptr;
+        RECT r{0, 0, forms::Scaled(form.ClientWidth(), dpi), forms::Scaled(form.ClientHeight(), dpi)};
+        AdjustWindowRectExForDpi(&r, StyleOf(style), bar != nullptr, 0, UINT(dpi));
+        HWND window = CreateWindowExW(0, FormClass, forms::Wide(form.Caption()).c_str(), StyleOf(style),
+                                      forms::Scaled(form.Left(), dpi), forms::Scaled(form.Top(), dpi),
+                                      r.right - r.left, r.bottom - r.top, nullptr, bar, GetModuleHandleW(nullptr), nullptr);
         if (!window)
             throw Exception("Cannot create a window");
         forms::SetControl(window, form);
@@ -82,13 +89,24 @@ public:
         AdjustWindowRectExForDpi(&r, DWORD(GetWindowLongW(window, GWL_STYLE)), GetMenu(window) != nullptr,
                                  DWORD(GetWindowLongW(window, GWL_EXSTYLE)), UINT(forms::DpiOf(window)));
         const int outerWidth = r.right - r.left, outerHeight = r.bottom - r.top;
+        RECT now;
+        GetWindowRect(window, &now);
+        if (now.right - now.left == outerWidth && now.bottom - now.top == outerHeight && ClientIs(window, width, height))
+            return; // made so
         SetWindowPos(window, nullptr, 0, 0, outerWidth, outerHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         // A menu bar wrapped onto a second line takes more: made up for by what came out.
         RECT client;
         GetClientRect(window, &client);
-        if (client.right != width || client.bottom != height)
+        if (!ClientIs(window, width, height))
             SetWindowPos(window, nullptr, 0, 0, outerWidth + width - client.right, outerHeight + height - client.bottom,
                          SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+
+    static bool ClientIs(HWND window, int width, int height)
+    {
+        RECT client;
+        GetClientRect(window, &client);
+        return client.right == width && client.bottom == height;
     }
 
     // The layer draws the client area: its colour and the graphic controls.
@@ -214,7 +232,10 @@ void SetClientSize(HWND form, int width, int height)
 void MoveForm(HWND form, int left, int top)
 {
     const int dpi = DpiOf(form);
-    SetWindowPos(form, nullptr, Scaled(left, dpi), Scaled(top, dpi), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT now;
+    GetWindowRect(form, &now);
+    if (now.left != Scaled(left, dpi) || now.top != Scaled(top, dpi))
+        SetWindowPos(form, nullptr, Scaled(left, dpi), Scaled(top, dpi), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void SetColor(HWND form, TColor) { RedrawWindow(form, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN); }
@@ -234,6 +255,8 @@ void SetIcon(HWND form, const TPicture* picture)
 // The client area keeps its size; the window grows by the menu bar.
 void SetMenu(HWND form, HMENU bar)
 {
+    if (GetMenu(form) == bar)
+        return;
     RECT client;
     GetClientRect(form, &client);
     ::SetMenu(form, bar);
