@@ -59,6 +59,7 @@ TForm::~TForm()
     // The menu belongs to its TMainMenu, not to the window.
     if (widget_)
         peer::SetMenu(widget_, nullptr);
+    menu_ = nullptr;
     // Owned controls go first, while the window they stand in still exists; controls of other
     // owners placed here outlive the window, out of it.
     DestroyComponents();
@@ -253,6 +254,9 @@ TMainMenu::TMainMenu(TComponent* AOwner) : TComponent(AOwner), root_(nullptr), b
 
 TMainMenu::~TMainMenu()
 {
+    // A window it belongs to forgets it, so a window made later is made without it.
+    if (auto* form = dynamic_cast<TForm*>(Owner()); form && form->Menu() == this)
+        form->SetMenu(nullptr);
     peer::DestroyMenu(bar_, false); // with every menu in it
 }
 

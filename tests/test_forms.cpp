@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <iconv.h>
@@ -81,7 +82,8 @@ private slots:
         menu->Items()->Add(game);
         auto* form = new TForm(Application, bsSingle);
         form->SetMenu(menu);
-        QCOMPARE(menu->Handle()->parentWidget(), form->Handle());
+        QWidget* window = form->Handle(); // made with the menu bar set before
+        QCOMPARE(menu->Handle()->parentWidget(), window);
 
         QPointer<QWidget> bar = menu->Handle();
         delete form;
@@ -90,6 +92,19 @@ private slots:
         QCOMPARE(bar->actions().size(), 1);
         delete menu;
         QVERIFY(!bar);
+    }
+
+    // A window made after its menu went is made without it.
+    void menuGoneBeforeItsWindowIsMade()
+    {
+        auto* form = new TForm(Application, bsSingle);
+        auto* menu = new TMainMenu(form);
+        form->SetMenu(menu);
+        delete menu;
+        QCOMPARE(form->Menu(), nullptr);
+        form->Show();
+        QCOMPARE(static_cast<QVBoxLayout*>(form->Handle()->layout())->menuBar(), nullptr);
+        delete form;
     }
 
     // A control placed on a window may outlive it: it leaves the window, hidden, and goes
