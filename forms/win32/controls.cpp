@@ -36,8 +36,12 @@ COLORREF ColorRef(TColor color)
     return COLORREF(color & 0xFFFFFF);
 }
 
+// The scale the window's top-level window was last laid out at (forms.cpp), which is the
+// system's for it by then; a control out of every window has the system's.
 int DpiOf(HWND window)
 {
+    if (const auto laidOut = int(reinterpret_cast<intptr_t>(GetPropW(GetAncestor(window, GA_ROOT), DpiProperty))))
+        return laidOut;
     const UINT dpi = GetDpiForWindow(window);
     return dpi ? int(dpi) : 96;
 }

@@ -10,7 +10,6 @@ namespace {
 
 const wchar_t FormClass[] = L"FormsWindow";
 const wchar_t FocusProperty[] = L"Forms.Focus"; // the control that had the focus when the window was left
-const wchar_t DpiProperty[] = L"Forms.Dpi";     // the dots per inch the window was laid out at
 
 // A fixed frame with caption, system menu, minimise and maximise boxes (maximised, the window
 // fills the screen and its controls keep their places); or a sizeable frame and a caption bar
@@ -77,7 +76,7 @@ public:
         if (!window)
             throw Exception("Cannot create a window");
         forms::SetControl(window, form);
-        SetPropW(window, DpiProperty, reinterpret_cast<HANDLE>(intptr_t(forms::DpiOf(window))));
+        SetPropW(window, forms::DpiProperty, reinterpret_cast<HANDLE>(intptr_t(forms::DpiOf(window))));
         return window;
     }
 
@@ -135,10 +134,10 @@ public:
     // the layer's pixels.
     static void DpiChanged(HWND window, int dpi, const RECT& offered)
     {
-        const int before = int(reinterpret_cast<intptr_t>(GetPropW(window, DpiProperty)));
+        const int before = int(reinterpret_cast<intptr_t>(GetPropW(window, forms::DpiProperty)));
         RECT client;
         GetClientRect(window, &client);
-        SetPropW(window, DpiProperty, reinterpret_cast<HANDLE>(intptr_t(dpi)));
+        SetPropW(window, forms::DpiProperty, reinterpret_cast<HANDLE>(intptr_t(dpi)));
         SetWindowPos(window, nullptr, offered.left, offered.top, offered.right - offered.left,
                      offered.bottom - offered.top, SWP_NOZORDER | SWP_NOACTIVATE);
         SetClientSize(window, forms::Scaled(forms::Unscaled(client.right, before), dpi),
@@ -156,7 +155,7 @@ public:
         try {
             if (message == WM_NCDESTROY) { // the control is gone by now: what it gave the window goes too
                 RemovePropW(window, FocusProperty);
-                RemovePropW(window, DpiProperty);
+                RemovePropW(window, forms::DpiProperty);
                 for (WPARAM size : {ICON_BIG, ICON_SMALL})
                     if (auto icon = reinterpret_cast<HICON>(SendMessageW(window, WM_SETICON, size, 0)))
                         DestroyIcon(icon);

@@ -74,6 +74,8 @@ public:
 namespace forms {
 // The layer's pixels are at 96 to the inch; a window's own are at its monitor's dots per inch.
 int DpiOf(HWND window); // 96 at a scale of 100 %
+// The property of a top-level window that holds the scale it was last laid out at.
+inline constexpr wchar_t DpiProperty[] = L"Forms.Dpi";
 inline int Scaled(int logical, int dpi) { return MulDiv(logical, dpi, 96); }
 inline int Unscaled(int device, int dpi) { return MulDiv(device, 96, dpi); }
 

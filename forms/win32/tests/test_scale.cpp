@@ -53,9 +53,9 @@ struct Windows {
 
 } // namespace
 
-TEST_CASE_FIXTURE(Windows, "the main window at the screen's scale")
+// The main window laid out at dpi: its client area, a ring button and every ball.
+void CheckLaidOutAt(int dpi)
 {
-    const int dpi = ExpectedDpi();
     CAPTURE(dpi);
     REQUIRE(forms::DpiOf(Form1->Handle()) == dpi);
 
@@ -93,6 +93,29 @@ TEST_CASE_FIXTURE(Windows, "the main window at the screen's scale")
         const int y = forms::Scaled(ball->Top() + ball->Height() / 2, dpi);
         CHECK(shown.rgb[size_t(y * shown.width + x)] != board.rgb[size_t(y * board.width + x)]);
         Balls(b)->Show();
+    }
+}
+
+TEST_CASE_FIXTURE(Windows, "the main window at the screen's scale") { CheckLaidOutAt(ExpectedDpi()); }
+
+// Moved onto a monitor of another scale, the window takes the place the system offers and is
+// laid out anew at that scale; moved back, it is as it was.
+TEST_CASE_FIXTURE(Windows, "moved onto a monitor of another scale")
+{
+    const int own = ExpectedDpi();
+    HWND window = Form1->Handle();
+    const DWORD style = DWORD(GetWindowLongW(window, GWL_STYLE));
+    for (const int dpi : {own == 192 ? 96 : 192, own}) {
+        CAPTURE(dpi);
+        RECT offered{0, 0, forms::Scaled(513, dpi), forms::Scaled(460, dpi)};
+        AdjustWindowRectExForDpi(&offered, style, TRUE, 0, UINT(dpi));
+        OffsetRect(&offered, 40 - offered.left, 30 - offered.top);
+        SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&offered));
+        RECT now;
+        GetWindowRect(window, &now);
+        CHECK(now.left == offered.left);
+        CHECK(now.top == offered.top);
+        CheckLaidOutAt(dpi);
     }
 }
 
