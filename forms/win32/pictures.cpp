@@ -7,7 +7,11 @@
 #include <wincodec.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <map>
+#include <span>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -82,6 +86,37 @@ Bitmap CopyPixels(IWICBitmapSource* source, const GUID& format, const String& na
     return bitmap;
 }
 
+// from resampled to width by height: each pixel the average of the pixels it covers, each
+// weighted by how much of it it covers, in premultiplied colours so that a see-through edge
+// blends as it should. (The system's scaler is not used: Wine's draws the nearest pixel.)
+Bitmap Resampled(const Bitmap& from, int width, int height)
+{
+    Bitmap to{width, height};
+    const double sx = double(from.width) / width, sy = double(from.height) / height;
+    for (int y = 0; y < height; ++y) {
+        const double y0 = y * sy, y1 = (y + 1) * sy;
+        for (int x = 0; x < width; ++x) {
+            const double x0 = x * sx, x1 = (x + 1) * sx;
+            double sum[4] = {}, area = 0;
+            for (int j = int(y0); j < y1 && j < from.height; ++j) {
+                const double h = std::min(y1, j + 1.0) - std::max(y0, double(j));
+                for (int i = int(x0); i < x1 && i < from.width; ++i) {
+                    const double w = (std::min(x1, i + 1.0) - std::max(x0, double(i))) * h;
+                    const uint32_t p = from.pixels[size_t(j) * size_t(from.width) + size_t(i)];
+                    for (int c = 0; c < 4; ++c)
+                        sum[c] += w * double((p >> (8 * c)) & 0xFF);
+                    area += w;
+                }
+            }
+            uint32_t q = 0;
+            for (int c = 0; c < 4; ++c)
+                q |= uint32_t(std::lround(sum[c] / area)) << (8 * c);
+            to.pixels[size_t(y) * size_t(width) + size_t(x)] = q;
+        }
+    }
+    return to;
+}
+
 } // namespace
 
 // A decoded bitmap, JPEG or PNG. A bitmap's colour at its bottom-left corner is see-through.
@@ -91,6 +126,8 @@ struct forms::peer::Raster {
     bool alpha = false;   // the image itself has see-through pixels (a PNG)
     String twinName;      // the picture with twice the pixels, if one is embedded
     mutable std::shared_ptr<const Raster> twin; // decoded when a window scaled up first draws it
+    // Resampled to the sizes a scaled window draws it at, by whether keyed, width and height.
+    mutable std::map<std::tuple<bool, int, int>, Bitmap> resampled;
 };
 
 namespace {
@@ -151,6 +188,23 @@ Size RasterSize(const Raster& raster) { return {raster.image.width, raster.image
 
 namespace forms {
 
+namespace {
+// bitmap at at, one pixel for one, blended where it is see-through.
+void DrawOneToOne(HDC dc, POINT at, const Bitmap& bitmap, bool blended)
+{
+    HDC source = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(source, bitmap.handle);
+    if (blended) {
+        const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+        GdiAlphaBlend(dc, at.x, at.y, bitmap.width, bitmap.height, source, 0, 0, bitmap.width, bitmap.height, blend);
+    } else {
+        BitBlt(dc, at.x, at.y, bitmap.width, bitmap.height, source, 0, 0, SRCCOPY);
+    }
+    SelectObject(source, old);
+    DeleteDC(source);
+}
+} // namespace
+
 void DrawPicture(HDC dc, const TPicture& picture, const RECT& target, bool transparent)
 {
     const TPicture::Data* data = picture.data();
@@ -180,6 +234,23 @@ void DrawPicture(HDC dc, const TPicture& picture, const RECT& target, bool trans
     if (!bitmap.handle)
         return;
     const int w = int(target.right - target.left), h = int(target.bottom - target.top);
+    // A window scaled up draws the picture resampled to the pixels it covers, one to one.
+    POINT corners[2] = {{target.left, target.top}, {target.right, target.bottom}};
+    LPtoDP(dc, corners, 2);
+    const int deviceWidth = corners[1].x - corners[0].x, deviceHeight = corners[1].y - corners[0].y;
+    if (transform.eM11 != 1.0f && deviceWidth > 0 && deviceHeight > 0
+        && (deviceWidth != bitmap.width || deviceHeight != bitmap.height)) {
+        Bitmap& sized = raster.resampled[{keyed, deviceWidth, deviceHeight}];
+        if (!sized.handle)
+            sized = Resampled(bitmap, deviceWidth, deviceHeight);
+        const int saved = SaveDC(dc);
+        ModifyWorldTransform(dc, nullptr, MWT_IDENTITY);
+        SetViewportOrgEx(dc, 0, 0, nullptr);
+        SetWindowOrgEx(dc, 0, 0, nullptr);
+        DrawOneToOne(dc, corners[0], sized, keyed || raster.alpha);
+        RestoreDC(dc, saved);
+        return;
+    }
     HDC source = CreateCompatibleDC(dc);
     HGDIOBJ old = SelectObject(source, bitmap.handle);
     if (keyed || raster.alpha) {
@@ -199,19 +270,19 @@ void DrawPicture(HDC dc, const TPicture& picture, const RECT& target, bool trans
 HICON PictureIcon(const TPicture& picture, int width, int height)
 {
     const TPicture::Data* data = picture.data();
-    if (!data || !data->raster || !Wic())
+    if (!data || !data->raster)
         return nullptr;
     const Bitmap& from = data->raster->keyed.handle ? data->raster->keyed : data->raster->image;
-    // Scaled with the system's filter; an icon's colours are not premultiplied.
-    Com<IWICBitmap> source;
-    Com<IWICBitmapScaler> scaler;
-    if (FAILED(Wic()->CreateBitmapFromMemory(UINT(from.width), UINT(from.height), GUID_WICPixelFormat32bppPBGRA,
-                                             UINT(from.width * 4), UINT(from.count() * 4),
-                                             reinterpret_cast<BYTE*>(from.pixels), &source.p))
-        || FAILED(Wic()->CreateBitmapScaler(&scaler.p))
-        || FAILED(scaler->Initialize(source.p, UINT(width), UINT(height), WICBitmapInterpolationModeFant)))
-        return nullptr;
-    const Bitmap colour = CopyPixels(scaler.p, GUID_WICPixelFormat32bppBGRA, "icon");
+    const Bitmap colour = Resampled(from, width, height);
+    for (uint32_t& p : std::span(colour.pixels, colour.count())) { // an icon's colours are not premultiplied
+        const uint32_t alpha = p >> 24;
+        if (alpha && alpha < 255) {
+            uint32_t straight = alpha << 24;
+            for (int c = 0; c < 3; ++c)
+                straight |= std::min(255u, ((p >> (8 * c)) & 0xFF) * 255 / alpha) << (8 * c);
+            p = straight;
+        }
+    }
     const std::vector<BYTE> maskBits(size_t((width + 15) / 16 * 2) * size_t(height), 0);
     HBITMAP mask = CreateBitmap(width, height, 1, 1, maskBits.data());
     ICONINFO info{TRUE, 0, 0, mask, colour.handle};

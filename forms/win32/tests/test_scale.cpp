@@ -10,6 +10,8 @@
 
 #include <doctest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -144,6 +146,57 @@ TEST_CASE_FIXTURE(Windows, "pictures at twice the scale are their twins, pixel f
             for (int x = piece.part.left; x < piece.part.right; ++x) {
                 const uint32_t on = shown.rgb[size_t((2 * piece.top + y) * shown.width + 2 * piece.left + x)];
                 differing += on != twin[size_t(y * width + x)];
+            }
+        CHECK(differing == 0);
+    }
+}
+
+// Between one and two times the scale, a picture is its twin averaged down: each pixel on the
+// screen the average of the twin's pixels it covers, each weighted by how much of it it covers.
+// (A see-through picture so drawn too; stretched by the system, it would show the nearest.)
+TEST_CASE_FIXTURE(Windows, "pictures between one and two times the scale are their twins averaged down")
+{
+    const int dpi = ExpectedDpi();
+    if (dpi <= 96 || dpi >= 192)
+        return;
+    const driver::Pixels shown = driver::ShownPixels(Form1);
+    struct Piece {
+        const char* twin;
+        const TImage* image;
+        RECT part; // compared, in the layer's pixels within the picture: where nothing lies over it
+    };
+    // The board's middle of the left ring, where no ball lies, and the middle of ball 0 (green).
+    const Piece pieces[] = {
+        {"board@2x.jpg", Form1->Image1, {147 - 8, 224 - 76, 181 - 8, 258 - 76}},
+        {"ball_green@2x.bmp", Balls(0), {9, 9, 25, 25}},
+    };
+    for (const Piece& piece : pieces) {
+        CAPTURE(piece.twin);
+        int width = 0, height = 0;
+        const std::vector<uint32_t> twin = PicturePixels(piece.twin, width, height);
+        const TImage* image = piece.image;
+        const int left = forms::Scaled(image->Left(), dpi), top = forms::Scaled(image->Top(), dpi);
+        const double sx = double(width) / (forms::Scaled(image->Left() + image->Width(), dpi) - left);
+        const double sy = double(height) / (forms::Scaled(image->Top() + image->Height(), dpi) - top);
+        int differing = 0;
+        for (int y = forms::Scaled(image->Top() + piece.part.top, dpi) - top;
+             y < forms::Scaled(image->Top() + piece.part.bottom, dpi) - top; ++y)
+            for (int x = forms::Scaled(image->Left() + piece.part.left, dpi) - left;
+                 x < forms::Scaled(image->Left() + piece.part.right, dpi) - left; ++x) {
+                double sum[3] = {}, area = 0;
+                for (int j = int(y * sy); j < (y + 1) * sy; ++j)
+                    for (int i = int(x * sx); i < (x + 1) * sx; ++i) {
+                        const double w = (std::min((x + 1) * sx, i + 1.0) - std::max(x * sx, double(i)))
+                                         * (std::min((y + 1) * sy, j + 1.0) - std::max(y * sy, double(j)));
+                        for (int c = 0; c < 3; ++c)
+                            sum[c] += w * double((twin[size_t(j * width + i)] >> (8 * c)) & 0xFF);
+                        area += w;
+                    }
+                const uint32_t on = shown.rgb[size_t((top + y) * shown.width + left + x)];
+                bool matches = true;
+                for (int c = 0; c < 3; ++c)
+                    matches = matches && std::abs(int((on >> (8 * c)) & 0xFF) - int(std::lround(sum[c] / area))) <= 1;
+                differing += !matches;
             }
         CHECK(differing == 0);
     }
