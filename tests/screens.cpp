@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Saves each of the program's screens as a BMP file, to set what one backend shows beside
-// the other: the main window after the first deal, the name prompt with a name typed, the
-// records table, help, the project note and the about screen.
+// the other: the main window before a game and after the first deal, the name prompt with a
+// name typed, the records table, help, the project note and the about screen.
 //   screens <folder>      (tests/screens.sh runs it on Linux and under Wine)
 
 #define DOCTEST_CONFIG_DISABLE // the tests' helpers, without the test framework
@@ -35,7 +35,7 @@ int main(int argc, char** argv)
     Application->CreateForm(Form1);
     Application->CreateForm(Form2);
     Form1->Show();
-    bool saved = true;
+    bool saved = Save(folder, "start", Form1); // before a game: the ring buttons greyed
 
     driver::Choose(Form1->N3);
     saved &= Save(folder, "main", Form1);

@@ -155,9 +155,18 @@ void forms::DrawButton(const DRAWITEMSTRUCT& item)
     if (glyph) {
         const int y = r.top + (h - gh) / 2 + shift;
         if (disabled) {
-            // Greyed: the glyph's dark shape embossed, as the system shows what cannot be used.
-            if (HBITMAP shape = GlyphShape(*glyph)) {
-                DrawStateW(dc, nullptr, nullptr, LPARAM(shape), 0, x, y, gw, gh, DST_BITMAP | DSS_DISABLED);
+            // Greyed: the glyph's dark shape embossed, as the system shows what cannot be used;
+            // made at the screen's pixels, as the system draws it one to one.
+            POINT corners[2] = {{x, y}, {x + gw, y + gh}};
+            LPtoDP(dc, corners, 2);
+            const int width = corners[1].x - corners[0].x, height = corners[1].y - corners[0].y;
+            if (HBITMAP shape = GlyphShape(*glyph, width, height)) {
+                const int unscaled = SaveDC(dc);
+                ModifyWorldTransform(dc, nullptr, MWT_IDENTITY);
+                SetViewportOrgEx(dc, 0, 0, nullptr);
+                DrawStateW(dc, nullptr, nullptr, LPARAM(shape), 0, corners[0].x, corners[0].y, width, height,
+                           DST_BITMAP | DSS_DISABLED);
+                RestoreDC(dc, unscaled);
                 DeleteObject(shape);
             }
         } else {

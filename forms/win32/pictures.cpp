@@ -189,6 +189,19 @@ Size RasterSize(const Raster& raster) { return {raster.image.width, raster.image
 namespace forms {
 
 namespace {
+// A window scaled up draws the twin, which has the pixels the scale asks for.
+const peer::Raster& ForScale(const peer::Raster& raster, bool scaledUp)
+{
+    if (!scaledUp || raster.twinName.empty())
+        return raster;
+    if (!raster.twin) {
+        const std::string bytes = peer::EmbeddedBytes(raster.twinName);
+        raster.twin = std::make_shared<const peer::Raster>(
+            DecodeRaster(reinterpret_cast<const BYTE*>(bytes.data()), DWORD(bytes.size()), raster.twinName));
+    }
+    return *raster.twin;
+}
+
 // bitmap at at, one pixel for one, blended where it is see-through.
 void DrawOneToOne(HDC dc, POINT at, const Bitmap& bitmap, bool blended)
 {
@@ -216,19 +229,9 @@ void DrawPicture(HDC dc, const TPicture& picture, const RECT& target, bool trans
     }
     if (!data->raster)
         return;
-    // A window scaled up draws the twin, which has the pixels the scale asks for.
     XFORM transform{};
     GetWorldTransform(dc, &transform);
-    const peer::Raster* chosen = data->raster.get();
-    if (transform.eM11 > 1.0f && !chosen->twinName.empty()) {
-        if (!chosen->twin) {
-            const std::string bytes = peer::EmbeddedBytes(chosen->twinName);
-            chosen->twin = std::make_shared<const peer::Raster>(
-                DecodeRaster(reinterpret_cast<const BYTE*>(bytes.data()), DWORD(bytes.size()), chosen->twinName));
-        }
-        chosen = chosen->twin.get();
-    }
-    const peer::Raster& raster = *chosen;
+    const peer::Raster& raster = ForScale(*data->raster, transform.eM11 > 1.0f);
     const bool keyed = transparent && raster.keyed.handle;
     const Bitmap& bitmap = keyed ? raster.keyed : raster.image;
     if (!bitmap.handle)
@@ -295,12 +298,17 @@ HICON PictureIcon(const TPicture& picture, int width, int height)
 
 namespace forms {
 // A glyph's dark opaque pixels as the black of a monochrome bitmap, the rest white.
-HBITMAP GlyphShape(const TPicture& glyph)
+HBITMAP GlyphShape(const TPicture& glyph, int width, int height)
 {
     const TPicture::Data* data = glyph.data();
-    if (!data || !data->raster)
+    if (!data || !data->raster || width <= 0 || height <= 0)
         return nullptr;
-    const Bitmap& from = data->raster->keyed.handle ? data->raster->keyed : data->raster->image;
+    const peer::Raster& raster = ForScale(*data->raster, width > data->raster->image.width);
+    const Bitmap& picture = raster.keyed.handle ? raster.keyed : raster.image;
+    Bitmap resampled;
+    if (picture.width != width || picture.height != height)
+        resampled = Resampled(picture, width, height);
+    const Bitmap& from = resampled.handle ? resampled : picture;
     const size_t stride = size_t((from.width + 15) / 16 * 2);
     std::vector<BYTE> bits(stride * size_t(from.height), 0xFF);
     for (int y = 0; y < from.height; ++y)

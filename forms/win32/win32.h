@@ -94,7 +94,9 @@ TMenuItem* CommandItem(UINT id); // the item a menu command chooses, or null (fo
 void DrawPicture(HDC dc, const TPicture& picture, const RECT& target, bool transparent);
 void DrawMetafile(HDC dc, const Metafile& metafile, const RECT& target); // mapped onto target, clipped to it
 HICON PictureIcon(const TPicture& picture, int width, int height); // see-through; the caller destroys it
-HBITMAP GlyphShape(const TPicture& glyph); // its dark opaque pixels black, the rest white; the caller deletes it
+// Its dark opaque pixels black, the rest white, at width by height (from its twin when larger);
+// the caller deletes it.
+HBITMAP GlyphShape(const TPicture& glyph, int width, int height);
 // What a window gets from its controls: a button's notification, an owner-drawn button to
 // draw, an edit box's colours.
 void ControlCommand(HWND control, unsigned code);
