@@ -23,7 +23,9 @@ QApplication* NewApplication(int& argc, char** argv)
         return nullptr;
     nameArgc = argc > 0 && argv ? 1 : 0;
     nameArgv[0] = nameArgc ? argv[0] : nullptr;
-    return new QApplication(nameArgc, nameArgv);
+    auto* application = new QApplication(nameArgc, nameArgv);
+    forms::DecodeProgramIcons(); // while the windows are set up, on another processor
+    return application;
 }
 
 void DestroyApplication(QApplication* application) { delete application; }

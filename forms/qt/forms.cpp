@@ -157,14 +157,28 @@ void SetColor(QWidget* form, TColor color)
 
 } // namespace forms::peer
 
+namespace forms {
+// The program's icon in every size embedded (backend.cmake), decoded once for every window, on
+// a thread of its own from the start while the windows are set up.
+const std::shared_future<QList<QImage>>& DecodeProgramIcons()
+{
+    static const std::shared_future<QList<QImage>> icons = std::async(std::launch::async, [] {
+        QList<QImage> images;
+        for (const QFileInfo& file : QDir(QStringLiteral(":/icon")).entryInfoList(QDir::Files))
+            images.append(QImage(file.filePath()));
+        return images;
+    }).share();
+    return icons;
+}
+}
+
 namespace {
-// The program's icon in every size embedded (backend.cmake), decoded once for every window.
 const QList<QPixmap>& ProgramIcons()
 {
     static const QList<QPixmap> icons = [] {
         QList<QPixmap> pixmaps;
-        for (const QFileInfo& file : QDir(QStringLiteral(":/icon")).entryInfoList(QDir::Files))
-            pixmaps.append(QPixmap(file.filePath()));
+        for (const QImage& image : forms::DecodeProgramIcons().get())
+            pixmaps.append(QPixmap::fromImage(image));
         return pixmaps;
     }();
     return icons;

@@ -9,8 +9,12 @@
 #include <QColor>
 #include <QFont>
 #include <QIcon>
+#include <QImage>
+#include <QList>
 #include <QPalette>
 #include <QString>
+
+#include <future>
 
 class QPainter;
 class QRectF;
@@ -27,6 +31,8 @@ QPalette ClassicPalette(); // the fixed light palette the windows are drawn with
 QColor ToQColor(TColor color);
 QFont ToQFont(const TFont& font);
 QIcon PictureIcon(const TPicture& picture); // see-through, with its twin for scaled displays
+// Starts decoding the program's icon in every size (forms.cpp); the windows' icons wait for it.
+const std::shared_future<QList<QImage>>& DecodeProgramIcons();
 // Drawn from the picture's twin with twice the pixels on a display with more pixels to the point.
 void DrawPicture(QPainter& painter, const TPicture& picture, const QRect& target, bool transparent);
 void DrawMetafile(QPainter& painter, const Metafile& metafile, const QRectF& target); // mapped onto target
