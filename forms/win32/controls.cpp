@@ -338,6 +338,8 @@ void SetParent(HWND control, HWND window)
     ShowWindow(control, SW_HIDE);
     ::SetParent(control, window ? window : ParkingWindow());
     SetWindowPos(control, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
+    if (TControl* owner = ControlOf(control)) // its font at its new window's scale
+        SendMessageW(control, WM_SETFONT, WPARAM(FontHandle(*owner->Font(), DpiOf(control))), FALSE);
 }
 
 void SetBounds(HWND control, int left, int top, int width, int height)
