@@ -101,6 +101,15 @@ void forms::ScaleTo(HDC dc, int dpi, POINT origin)
     SetWorldTransform(dc, &transform);
 }
 
+int forms::InDevicePixels(HDC dc)
+{
+    const int saved = SaveDC(dc);
+    ModifyWorldTransform(dc, nullptr, MWT_IDENTITY);
+    SetViewportOrgEx(dc, 0, 0, nullptr);
+    SetWindowOrgEx(dc, 0, 0, nullptr);
+    return saved;
+}
+
 // Paints the part to update off screen first, so that a moving ball does not flicker.
 void forms::PaintBuffered(HWND window, const std::function<void(HDC, const RECT&)>& paint)
 {
@@ -161,9 +170,7 @@ void forms::DrawButton(const DRAWITEMSTRUCT& item)
             LPtoDP(dc, corners, 2);
             const int width = corners[1].x - corners[0].x, height = corners[1].y - corners[0].y;
             if (HBITMAP shape = GlyphShape(*glyph, width, height)) {
-                const int unscaled = SaveDC(dc);
-                ModifyWorldTransform(dc, nullptr, MWT_IDENTITY);
-                SetViewportOrgEx(dc, 0, 0, nullptr);
+                const int unscaled = InDevicePixels(dc);
                 DrawStateW(dc, nullptr, nullptr, LPARAM(shape), 0, corners[0].x, corners[0].y, width, height,
                            DST_BITMAP | DSS_DISABLED);
                 RestoreDC(dc, unscaled);

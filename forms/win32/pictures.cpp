@@ -246,10 +246,7 @@ void DrawPicture(HDC dc, const TPicture& picture, const RECT& target, bool trans
         Bitmap& sized = raster.resampled[{keyed, deviceWidth, deviceHeight}];
         if (!sized.handle)
             sized = Resampled(bitmap, deviceWidth, deviceHeight);
-        const int saved = SaveDC(dc);
-        ModifyWorldTransform(dc, nullptr, MWT_IDENTITY);
-        SetViewportOrgEx(dc, 0, 0, nullptr);
-        SetWindowOrgEx(dc, 0, 0, nullptr);
+        const int saved = InDevicePixels(dc);
         DrawOneToOne(dc, corners[0], sized, keyed || raster.alpha);
         RestoreDC(dc, saved);
         return;

@@ -105,6 +105,9 @@ HBRUSH EditColours(HWND edit, HDC dc);
 // The device context draws in the layer's pixels onto a window's own, dpi to the inch, the
 // window's point origin at its top-left corner.
 void ScaleTo(HDC dc, int dpi, POINT origin);
+// Until RestoreDC(dc, the value returned), dc draws in its device's own pixels: for what is
+// made at the screen's scale, to be drawn one pixel for one.
+int InDevicePixels(HDC dc);
 // A WM_PAINT answered: paint draws the part to update off screen, which then goes on the screen;
 // it draws in the layer's pixels (area too), which the buffer scales to the window's own.
 void PaintBuffered(HWND window, const std::function<void(HDC dc, const RECT& area)>& paint);
