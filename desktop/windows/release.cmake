@@ -38,7 +38,7 @@ include(CPack)
 # perekaten-1.0-win64.msi, made with every build, so the package target has it too. Every
 # version shares the upgrade code, and a later one replaces an earlier; the product code is
 # the same for the same version, so a second install of one version is refused instead of
-# listed twice. wixl, msibuild and msiinfo come with msitools.
+# listed twice. wixl comes in its own package, msibuild and msiinfo with msitools.
 find_program(WIXL wixl REQUIRED)
 find_program(MSIBUILD msibuild REQUIRED)
 find_program(MSIINFO msiinfo REQUIRED)
