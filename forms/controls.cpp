@@ -378,11 +378,14 @@ void TLabel::FontChanged()
 
 // An automatically sized label fits its text: a wrapping one keeps its width and takes the
 // height it needs.
+// Measured only when it takes its text's size: measuring loads the font, which a label shown
+// later (the panel's) need not load while the program starts.
 void TLabel::Refresh()
 {
-    const peer::Size size = peer::MeasureText(caption_, *Font(), Width(), wordWrap_);
-    if (autoSize_)
+    if (autoSize_) {
+        const peer::Size size = peer::MeasureText(caption_, *Font(), Width(), wordWrap_);
         SetBounds(Left(), Top(), size.width, size.height);
+    }
     Invalidate();
     if (const native::Control client = ParentClient())
         peer::GraphicTextChanged(client, *this, true);
