@@ -37,6 +37,10 @@ void Initialize()
     // The windows were laid out for these faces; Liberation Sans has Arial's metrics.
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
     QFont::insertSubstitutions(QStringLiteral("Arial"), {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    // The menus, the boxes and every widget take the windows' own font unless given another:
+    // 8-point MS Sans Serif, as the classic desktop draws its menus. Qt's default face would
+    // be one more to load before the first window shows.
+    QApplication::setFont(ToQFont(TFont()));
     QApplication::setApplicationDisplayName(QString());
     // The windows keep their classic light colours whatever the desktop's theme or style:
     // Fusion draws with the palette it is given.
