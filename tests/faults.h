@@ -3,7 +3,8 @@
 // What a player's system may do to the records file: another copy of the program holding it,
 // a file the player may not write, a disk with no room left. On Linux each runs in a child
 // process (children.h); on Windows in this one, where share modes bind each open file and
-// the read-only attribute binds everyone. And, on every platform, other copies of the
+// the read-only attribute binds everyone; in a browser's page in this one too, where a lock
+// binds each exclusive open. And, on every platform, other copies of the
 // program at work at the same time, or crashing, played by copies of the test program.
 
 #include "forms/testing.h"
@@ -17,7 +18,7 @@
 #include <sstream>
 #include <vector>
 
-#ifdef _WIN32
+#if defined(_WIN32) || defined(__EMSCRIPTEN__)
 // Another open of the records file in the given mode, held until released.
 class LockHolder {
 public:

@@ -39,6 +39,18 @@ String Raised(F f)
     return "(nothing raised)";
 }
 
+// Whether files here can have a second name (a hard link): a browser's storage has none.
+// Tried in the working folder, which it leaves as it was.
+inline bool SecondNamesMade()
+{
+    std::error_code error, ignored;
+    std::ofstream(PathOf("link probe")).close();
+    std::filesystem::create_hard_link("link probe", "link probe 2", error);
+    std::filesystem::remove("link probe 2", ignored);
+    std::filesystem::remove("link probe", ignored);
+    return !error;
+}
+
 // A fresh, empty working folder for one test, so "vurma.rek" is found where the program
 // looks for it; the old one comes back afterwards.
 class ScratchDirectory {

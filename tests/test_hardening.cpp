@@ -253,9 +253,14 @@ TEST_CASE_FIXTURE(Hardening, "crashed at every step")
         {"growing table beside another table's journal", Times({30, 40}), 35, stale, false},
         {"table with a second name", Times({10, 20, 30}), 15, "", true},
     };
+    const bool secondNames = SecondNamesMade();
     for (const Case& c : cases)
         SUBCASE(c.name)
         {
+            if (c.linked && !secondNames) {
+                MESSAGE("no file here has a second name: nothing to show");
+                continue;
+            }
             const auto restore = [&] {
                 for (const auto& entry : fs::directory_iterator("."))
                     fs::remove(entry.path());

@@ -315,6 +315,10 @@ TEST_CASE_FIXTURE(ScratchDirectory, "no room for a journal")
 // another name of which someone has put there keeps its bytes.
 TEST_CASE_FIXTURE(ScratchDirectory, "names placed beside the table")
 {
+    if (!SecondNamesMade()) {
+        MESSAGE("no file here has a second name: nothing to show");
+        return;
+    }
     WriteFile("someone's own", "victim");
     SUBCASE("the name of a first entry")
     {
@@ -340,6 +344,10 @@ TEST_CASE_FIXTURE(ScratchDirectory, "names placed beside the table")
 // journal: it is written in place, in one write, and no journal is made.
 TEST_CASE_FIXTURE(ScratchDirectory, "a table with another name")
 {
+    if (!SecondNamesMade()) {
+        MESSAGE("no file here has a second name: nothing to show");
+        return;
+    }
     fs::create_directory("other");
     WriteFile(Times({10, 20}), "other/vurma.rek");
     fs::create_hard_link("other/vurma.rek", RecordsFileName);

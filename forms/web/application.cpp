@@ -5,6 +5,7 @@
 #include "forms/peer.h"
 #include "forms/web/web.h"
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -50,13 +51,6 @@ void Deliver(int kind, int a, int b)
         if (Element* form = ElementOf(a))
             Application->Dispatch([form] { static_cast<TForm*>(form->control)->Close(); });
         break;
-    case Ticked:
-        if (TTimer* timer = forms::web::TimerOf(uintptr_t(uint32_t(a))))
-            Application->Dispatch([timer] {
-                if (timer->OnTimer)
-                    timer->OnTimer(timer);
-            });
-        break;
     case Typed:
         if (Element* box = ElementOf(a))
             forms::web::KeepTyped(*box);
@@ -73,9 +67,8 @@ void Deliver(int kind, int a, int b)
 
 EM_JS(void, PostQuit, (), { page.post(8); });
 
-// What is queued, then what is to be drawn, as a desktop draws once its queue is empty; false
-// once the program was asked to end.
-bool Drain()
+// What is queued, then what is to be drawn: false once the program was asked to end.
+bool DrainQueue()
 {
     int args[2];
     while (int kind = NextEvent(args)) {
@@ -86,6 +79,13 @@ bool Drain()
     forms::web::PaintPending();
     return true;
 }
+
+// What is pending, as a desktop takes its messages: the queue and the drawing, then the timers
+// whose period has come, once, then what they queued and drew.
+bool Drain() { return DrainQueue() && (!forms::web::CallDueTimers() || DrainQueue()); }
+
+// Until an event comes, ms pass or a timer's period comes.
+void Sleep(uint32_t ms) { SleepUntilEvent(std::min(ms, forms::web::UntilNextTimer())); }
 
 } // namespace
 
@@ -127,7 +127,7 @@ int WaitForAnswer()
 {
     answer = 0;
     while (!answer) {
-        SleepUntilEvent(1000);
+        Sleep(1000);
         if (!Drain()) {
             PostQuit();
             return 0;
@@ -156,7 +156,7 @@ bool RunMessageLoop(const bool& terminated)
         if (!Drain())
             return false;
         if (!terminated)
-            SleepUntilEvent(1 << 30);
+            Sleep(1 << 30);
     }
     return true;
 }
@@ -167,7 +167,7 @@ bool WaitForMessages(uint32_t ms)
 {
     if (!Drain())
         return false;
-    SleepUntilEvent(ms);
+    Sleep(ms);
     return Drain();
 }
 

@@ -89,12 +89,16 @@ EM_JS(void, FocusNode, (int id), { page.setFocus(id); });
 EM_JS(void, SetNodeAccessible, (int id, bool name, const char* text), { page.setAccessible(id, name, UTF8ToString(text)); });
 EM_JS(void, SetNodeGlyph, (int id, int image, int width, int height), { page.setGlyph(id, image, width, height); });
 EM_JS(int, NodeAutoHeight, (int id), { return page.autoHeight(id); });
-EM_JS(uint32_t, StartPageTimer, (uint32_t ms), { return page.startTimer(ms); });
-EM_JS(void, StopPageTimer, (uint32_t id), { clearInterval(id); });
+// A running timer: what it calls, and when.
+struct Running {
+    TTimer* timer;
+    uint32_t interval;
+    uint32_t due; // the page's clock (TickCount) at its next period
+};
 
-std::map<uintptr_t, TTimer*>& Timers()
+std::map<uintptr_t, Running>& Timers()
 {
-    static std::map<uintptr_t, TTimer*> timers;
+    static std::map<uintptr_t, Running> timers;
     return timers;
 }
 
@@ -115,10 +119,36 @@ int Utf16Length(const std::u32string& text)
 
 namespace forms::web {
 
-TTimer* TimerOf(uintptr_t timer)
+// As a desktop's timer messages: one for each timer whose period has come, however many have
+// passed, after what is queued and drawn; each timer due again a period after it was called.
+bool CallDueTimers()
 {
-    const auto found = Timers().find(timer);
-    return found == Timers().end() ? nullptr : found->second;
+    const uint32_t now = peer::TickCount();
+    std::vector<uintptr_t> due;
+    for (const auto& [id, running] : Timers())
+        if (int32_t(now - running.due) >= 0)
+            due.push_back(id);
+    for (uintptr_t id : due) {
+        const auto found = Timers().find(id);
+        if (found == Timers().end())
+            continue; // stopped by a timer called before it
+        found->second.due = now + found->second.interval;
+        TTimer* timer = found->second.timer;
+        Application->Dispatch([timer] {
+            if (timer->OnTimer)
+                timer->OnTimer(timer);
+        });
+    }
+    return !due.empty();
+}
+
+uint32_t UntilNextTimer()
+{
+    const uint32_t now = peer::TickCount();
+    uint32_t until = UINT32_MAX;
+    for (const auto& [id, running] : Timers())
+        until = std::min(until, int32_t(running.due - now) > 0 ? running.due - now : 0u);
+    return until;
 }
 
 // The box holds only what the program can store as it is shown: the text composed, of that the
@@ -225,18 +255,15 @@ int AutoHeight(Element* edit) { return NodeAutoHeight(edit->id); }
 
 // ---- Timers ----
 
+// The message loop calls it when its period has come (web::CallDueTimers).
 uintptr_t StartTimer(TTimer& timer, uint32_t interval)
 {
-    const uintptr_t id = StartPageTimer(interval);
-    Timers()[id] = &timer;
+    static uintptr_t started = 0;
+    const uintptr_t id = ++started;
+    Timers()[id] = {&timer, interval, TickCount() + interval};
     return id;
 }
 
-// A period already queued for it is dropped when it comes (application.cpp).
-void StopTimer(uintptr_t timer)
-{
-    StopPageTimer(uint32_t(timer));
-    Timers().erase(timer);
-}
+void StopTimer(uintptr_t timer) { Timers().erase(timer); }
 
 } // namespace forms::peer

@@ -1,99 +1,190 @@
 // SPDX-License-Identifier: MIT
-// Files in the browser's storage (storage.js): the names of one folder, each file's bytes
-// stored whole, each change to the storage one transaction.
+// Files on the page's file system in memory, as POSIX has them, each kept in the browser's
+// storage as it would be on a disk (storage.js): made, flushed, renamed and removed there in
+// one transaction each; an exclusive open holds a lock every page of the program sees.
 #include "forms/peer.h"
 #include "forms/web/web.h"
 
+#include <fcntl.h>
+#include <filesystem>
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
-EM_ASYNC_JS(int, OpenStored, (const char* name, bool create, bool exclusive, bool shareExclusive), {
-    return await storage.open(UTF8ToString(name), create, exclusive, shareExclusive);
+EM_ASYNC_JS(void, Refresh, (const char* path), { await storage.refresh(UTF8ToString(path)); });
+EM_ASYNC_JS(bool, Persist, (const char* path), { return await storage.persist(UTF8ToString(path)); });
+EM_ASYNC_JS(int, RenameStored, (const char* oldPath, const char* newPath), {
+    return ["done", "taken", "failed"].indexOf(await storage.rename(UTF8ToString(oldPath), UTF8ToString(newPath)));
 });
-EM_JS(void, CloseStored, (int file), { storage.close(file); });
-EM_ASYNC_JS(bool, RemoveStored, (const char* name), { return await storage.remove(UTF8ToString(name)); });
-EM_ASYNC_JS(bool, Stored, (const char* name), { return await storage.exists(UTF8ToString(name)); });
-EM_JS(double, StoredSize, (int file), { return storage.size(file); });
-EM_JS(double, StoredPosition, (int file), { return storage.position(file); });
-EM_JS(void, SeekStored, (int file, double position), { storage.seek(file, position); });
-EM_JS(bool, SetStoredSize, (int file, double size), { return storage.setSize(file, size); });
-EM_JS(int, ReadStored, (int file, void* buffer, int count),
-      { return storage.readInto(file, HEAPU8.subarray(buffer, buffer + count)); });
-EM_JS(int, WriteStored, (int file, const void* buffer, int count),
-      { return storage.write(file, HEAPU8.slice(buffer, buffer + count)); });
-EM_ASYNC_JS(bool, FlushStored, (int file), { return await storage.flush(file); });
-EM_ASYNC_JS(int, RenameStored, (int file, const char* newName), { return await storage.rename(file, UTF8ToString(newName)); });
+EM_ASYNC_JS(bool, RemoveStored, (const char* path), { return await storage.remove(UTF8ToString(path)); });
+EM_ASYNC_JS(int, Lock, (const char* path), { return await storage.lock(UTF8ToString(path)); });
+EM_JS(void, Unlock, (int lock), { storage.unlock(lock); });
 
-// Files are at most a few gigabytes in a browser: positions fit a double exactly.
-constexpr int64_t Largest = int64_t(1) << 32;
+// The path each open file is stored under, by descriptor: it follows a rename.
+std::map<int, String>& Paths()
+{
+    static std::map<int, String> paths;
+    return paths;
+}
+
+String Absolute(const String& fileName)
+{
+    std::error_code error;
+    const std::filesystem::path path = std::filesystem::absolute(fileName, error).lexically_normal();
+    return error ? String() : path.string();
+}
+
+bool IsRegular(int fd)
+{
+    struct stat st;
+    return fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+int OpenFlags(uint16_t mode)
+{
+    if ((mode & fmCreate) == fmCreate)
+        return mode & fmExclusive ? O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW : O_RDWR | O_CREAT;
+    switch (mode & 0x0003) {
+    case fmOpenWrite: return O_WRONLY;
+    case fmOpenReadWrite: return O_RDWR;
+    default: return O_RDONLY;
+    }
+}
 
 } // namespace
 
 namespace forms::peer {
 
-// One folder: a name with a slash, or none, is no file of it.
+// The lock first, then the file as the storage has it now, then the open; a name made is
+// stored at once, as a new name goes on a disk.
 int OpenFile(const String& fileName, uint16_t mode, int& lock)
 {
     lock = native::NoFile;
-    if (fileName.empty() || fileName.find('/') != String::npos)
+    const String path = Absolute(fileName);
+    if (path.empty())
         return native::NoFile;
-    const bool create = (mode & fmCreate) == fmCreate;
-    return OpenStored(fileName.c_str(), create, create && (mode & fmExclusive), (mode & 0x00F0) == fmShareExclusive);
+    if ((mode & 0x00F0) == fmShareExclusive) {
+        lock = Lock(path.c_str());
+        if (!lock) {
+            lock = native::NoFile;
+            return native::NoFile;
+        }
+    }
+    Refresh(path.c_str());
+    const bool existed = std::filesystem::exists(path);
+    const int fd = open(path.c_str(), OpenFlags(mode), 0666);
+    if (fd < 0 || !IsRegular(fd) || (!existed && !Persist(path.c_str()))) {
+        if (fd >= 0 && !existed)
+            unlink(path.c_str());
+        CloseFile(fd, lock);
+        lock = native::NoFile;
+        return native::NoFile;
+    }
+    Paths()[fd] = path;
+    return fd;
 }
 
-void CloseFile(int file, int)
+void CloseFile(int file, int lock)
 {
-    if (file != native::NoFile)
-        CloseStored(file);
+    if (file >= 0) {
+        close(file);
+        Paths().erase(file);
+    }
+    if (lock > 0)
+        Unlock(lock);
 }
 
-bool RemoveName(const String& fileName) { return RemoveStored(fileName.c_str()); }
+bool RemoveName(const String& fileName)
+{
+    const String path = Absolute(fileName);
+    Refresh(path.c_str());
+    if (path.empty() || unlink(path.c_str()) != 0)
+        return false;
+    for (auto& [fd, open] : Paths())
+        if (open == path)
+            open.clear(); // nothing of it is stored again
+    return RemoveStored(path.c_str());
+}
 
-bool IsRegularFile(const String& fileName) { return Stored(fileName.c_str()); }
+bool IsRegularFile(const String& fileName)
+{
+    const String path = Absolute(fileName);
+    Refresh(path.c_str());
+    struct stat st;
+    return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
 
 int64_t SeekFile(int file, int64_t offset, int origin)
 {
-    const int64_t base = origin == soFromCurrent ? int64_t(StoredPosition(file))
-                         : origin == soFromEnd   ? int64_t(StoredSize(file))
-                                                 : 0;
-    const int64_t position = base + offset;
-    if (position < 0 || position > Largest)
-        return -1;
-    SeekStored(file, double(position));
-    return position;
+    const int whence = origin == soFromCurrent ? SEEK_CUR : origin == soFromEnd ? SEEK_END : SEEK_SET;
+    return lseek(file, off_t(offset), whence);
 }
 
-int64_t FileSize(int file) { return int64_t(StoredSize(file)); }
+int64_t FileSize(int file)
+{
+    struct stat st;
+    return fstat(file, &st) == 0 ? st.st_size : -1;
+}
 
-bool SetFileSize(int file, int64_t size) { return size >= 0 && size <= Largest && SetStoredSize(file, double(size)); }
+bool SetFileSize(int file, int64_t size) { return ftruncate(file, off_t(size)) == 0; }
 
-int32_t ReadFile(int file, void* buffer, int32_t count) { return count > 0 ? ReadStored(file, buffer, count) : 0; }
+int32_t ReadFile(int file, void* buffer, int32_t count)
+{
+    const ssize_t n = read(file, buffer, size_t(count));
+    return n < 0 ? 0 : int32_t(n);
+}
 
 int32_t WriteFile(int file, const void* buffer, int32_t count)
 {
-    if (count <= 0 || StoredPosition(file) + count > double(Largest))
-        return 0;
-    return WriteStored(file, buffer, count);
+    const ssize_t n = write(file, buffer, size_t(count));
+    return n < 0 ? 0 : int32_t(n);
 }
 
-bool FlushFile(int file) { return FlushStored(file); }
-
-Renamed RenameFile(int file, const String&, const String& newName)
+// What was written, into the storage in one transaction.
+bool FlushFile(int file)
 {
-    if (newName.empty() || newName.find('/') != String::npos)
+    const auto found = Paths().find(file);
+    return found != Paths().end() && (found->second.empty() || Persist(found->second.c_str()));
+}
+
+// Another page may have stored a file at the new name meanwhile: then it stays as it was.
+Renamed RenameFile(int, const String& fileName, const String& newName)
+{
+    const String from = Absolute(fileName), to = Absolute(newName);
+    if (from.empty() || to.empty())
         return Renamed::Failed;
-    switch (RenameStored(file, newName.c_str())) {
-    case 0: return Renamed::Done;
-    case 1: return Renamed::Exists;
-    default: return Renamed::Failed;
+    Refresh(to.c_str());
+    if (std::filesystem::exists(to))
+        return Renamed::Exists;
+    if (rename(from.c_str(), to.c_str()) != 0)
+        return Renamed::Failed;
+    const int stored = RenameStored(from.c_str(), to.c_str());
+    if (stored != 0) {
+        rename(to.c_str(), from.c_str());
+        return stored == 1 ? Renamed::Exists : Renamed::Failed;
     }
+    for (auto& [fd, path] : Paths())
+        if (path == from)
+            path = to;
+    return Renamed::Done;
 }
 
 // Each change is on the disk once its transaction is complete.
 bool SyncFolder(const String&) { return true; }
 
-// The browser's storage has no links.
-bool FileLinked(int, const String&) { return false; }
+bool FileLinked(int file, const String& fileName)
+{
+    struct stat st, link;
+    return (fstat(file, &st) == 0 && st.st_nlink > 1)
+           || (lstat(fileName.c_str(), &link) == 0 && S_ISLNK(link.st_mode));
+}
 
-String FolderOf(const String&) { return "."; }
+String FolderOf(const String& fileName)
+{
+    const size_t slash = fileName.rfind('/');
+    return slash == String::npos ? "." : slash == 0 ? "/" : fileName.substr(0, slash);
+}
 
 } // namespace forms::peer

@@ -13,7 +13,7 @@ var page = (function () {
   let topZ = 1; // the stacking order of windows: the last shown on top
   const boxes = []; // the message boxes open, the last on top
 
-  const Click = 1, Chosen = 2, Closing = 3, Ticked = 4, Typed = 5, Repaint = 6, Answer = 7;
+  const Click = 1, Chosen = 2, Closing = 3, Typed = 5, Repaint = 6, Answer = 7;
 
   function post(kind, a, b) {
     queue.push([kind, a | 0, b | 0]);
@@ -114,23 +114,105 @@ var page = (function () {
     const title = make("span", "title", caption);
     title.id = "title" + nodes.length;
     frame.setAttribute("aria-labelledby", title.id);
+    // A fixed window has the title bar's buttons and its system menu (the icon); a sizeable one
+    // has its caption only.
     if (!sizeable) {
-      const close = make("button", "close", caption);
-      close.type = "button";
-      close.tabIndex = -1;
-      close.setAttribute("aria-label", "Закрыть");
-      close.addEventListener("click", () => post(Closing, frame.dataset.id));
+      const button = (name, label, act) => {
+        const b = make("button", "titlebutton " + name, caption);
+        b.type = "button";
+        b.tabIndex = -1;
+        b.setAttribute("aria-label", label);
+        b.addEventListener("click", act);
+        return b;
+      };
+      button("minimise", "Свернуть", () => minimise(frame, !frame.classList.contains("minimised")));
+      button("maximise", "Развернуть", () => maximise(frame, !frame.classList.contains("maximised")));
+      button("close", "Закрыть", () => post(Closing, frame.dataset.id));
+      icon.addEventListener("click", event => {
+        event.stopPropagation();
+        systemMenu(frame);
+      });
     }
+    caption.addEventListener("dblclick", event => {
+      if (!sizeable && !event.target.closest("button"))
+        maximise(frame, !frame.classList.contains("maximised"));
+    });
     draggable(frame, caption);
     const client = make("div", "client", frame);
     const canvas = make("canvas", "", client);
     canvas.setAttribute("aria-hidden", "true");
     make("div", "parts", client);
     frame.addEventListener("pointerdown", () => { activate(frame); raise(frame); }, true);
-    frame.addEventListener("focusin", () => activate(frame));
+    frame.addEventListener("focusin", event => {
+      activate(frame);
+      if (event.target.classList.contains("control"))
+        frame.focused = event.target; // the control the window gives the keys to
+    });
     const id = add(frame);
     add(client);
     return id;
+  }
+
+  // Maximised, the window fills the page and its client area grows, the controls keeping their
+  // places; restored, it has its place and size again.
+  function maximise(frame, on) {
+    if (frame.classList.contains("maximised") === on)
+      return;
+    const id = Number(frame.dataset.id), client = nodes[id + 1];
+    minimise(frame, false);
+    if (on) {
+      frame.restore = {left: frame.style.left, top: frame.style.top, width: client.style.width, height: client.style.height};
+      frame.classList.add("maximised");
+      const scale = desktopScale();
+      const decoration = [frame.offsetWidth - client.offsetWidth, frame.offsetHeight - client.offsetHeight];
+      const room = [document.documentElement.clientWidth / scale, window.innerHeight / scale];
+      frame.style.left = frame.style.top = "0px";
+      client.style.width = Math.max(client.offsetWidth, Math.floor(room[0] - decoration[0])) + "px";
+      client.style.height = Math.max(client.offsetHeight, Math.floor(room[1] - decoration[1])) + "px";
+    } else {
+      frame.classList.remove("maximised");
+      Object.assign(frame.style, {left: frame.restore.left, top: frame.restore.top});
+      Object.assign(client.style, {width: frame.restore.width, height: frame.restore.height});
+    }
+    sizeCanvas(client);
+    post(Repaint);
+  }
+
+  // Minimised, only the caption bar stays, until it is restored.
+  function minimise(frame, on) {
+    frame.classList.toggle("minimised", on);
+    if (on && frame.contains(document.activeElement))
+      frame.focus({preventScroll: true});
+  }
+
+  function systemMenu(frame) {
+    closeMenus();
+    let menu = frame.querySelector(":scope > .menu.system");
+    if (!menu) {
+      menu = make("div", "menu system", frame);
+      menu.setAttribute("role", "menu");
+      const entries = [
+        ["Восстановить", "", () => { minimise(frame, false); maximise(frame, false); }],
+        ["Свернуть", "", () => minimise(frame, true)],
+        ["Развернуть", "", () => maximise(frame, true)],
+        ["Закрыть", "Alt+F4", () => post(Closing, frame.dataset.id)],
+      ];
+      for (const [label, shortcut, act] of entries) {
+        const item = make("div", "item", menu);
+        item.setAttribute("role", "menuitem");
+        item.tabIndex = -1;
+        make("span", "label", item).textContent = label;
+        if (shortcut)
+          make("span", "shortcut", item).textContent = shortcut;
+        item.addEventListener("click", event => {
+          event.stopPropagation();
+          closeMenus();
+          act();
+        });
+      }
+    }
+    menu.hidden = false;
+    menu.querySelector(".item").focus({preventScroll: true});
   }
 
   function clientCanvas(client) {
@@ -756,9 +838,25 @@ var page = (function () {
 
   // ---- Keys ----
 
-  // The layer's code of a key: the key code, Shift, Ctrl and Alt.
+  // The key as the layer codes it, by its place on the keyboard whatever the layout: a
+  // letter's and a digit's code is its Latin character's.
+  function keyCode(event) {
+    const code = event.code || "";
+    let m;
+    if ((m = /^F(\d+)$/.exec(code)))
+      return 0x6F + Number(m[1]);
+    if ((m = /^Key([A-Z])$/.exec(code)) || (m = /^Digit(\d)$/.exec(code)))
+      return m[1].charCodeAt(0);
+    if (code === "Enter" || code === "NumpadEnter")
+      return 0x0D;
+    if (code === "Tab")
+      return 0x09;
+    return event.keyCode & 0xFF;
+  }
+
+  // With Shift, Ctrl and Alt, as a menu's shortcut is stored.
   function shortcutOf(event) {
-    let code = event.keyCode & 0xFF;
+    let code = keyCode(event);
     if (event.shiftKey)
       code |= 0x2000;
     if (event.ctrlKey)
@@ -942,19 +1040,6 @@ var page = (function () {
     }
   }
 
-  // ---- Timers ----
-
-  // A period that comes while the last one still waits in the queue is not queued again, as
-  // a desktop's timer messages are not.
-  function startTimer(ms) {
-    let id = 0;
-    id = setInterval(() => {
-      if (!queue.some(e => e[0] === Ticked && e[1] === id))
-        post(Ticked, id);
-    }, Math.max(1, ms));
-    return id;
-  }
-
   // ---- Start ----
 
   function start() {
@@ -982,6 +1067,6 @@ var page = (function () {
     imageSize, showImage, drawText, measureText, newControl, destroy, setParent, setBounds, setVisible,
     setEnabled, setFont, setText, boxText, keepText, caret, setTabOrder, setFocus, setAccessible,
     setGlyph, autoHeight, setCells, setParts, announce, newMenu, newCommand, appendItem, changeItem,
-    setMenu, closeMenus, messageBox, startTimer, pixelRatio, fitDesktop, boxes,
+    setMenu, closeMenus, messageBox, pixelRatio, fitDesktop, boxes, maximise, minimise, keyCode,
   };
 })();

@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: MIT
-// The program's files in the browser's storage (forms/web/filestream.cpp): one IndexedDB store
-// of whole files by name, each change one transaction, so a page closed or killed at any moment
-// leaves each file as it was before the change or after it. An open file's bytes are read into
-// memory when it is opened; what is written goes there, and into storage when it is flushed.
-// Exclusive opens take a lock of the browser's (Web Locks), which the other pages of the
-// program see too.
+// The program's files kept in the browser's storage (forms/web/filestream.cpp). The program
+// works on them in the page's memory (Emscripten's file system), as on a disk; what a desktop
+// puts on the disk itself (a flush, a new name, a removal) goes into one IndexedDB store of
+// whole files by path, each change one transaction, so a page closed or killed at any moment
+// leaves each file as it was before the change or after it. Every entry carries a stamp of the
+// write that made it: a file another page of the program changed since this one last saw it is
+// read anew before it is used. Exclusive opens take a lock of the browser's (Web Locks), which
+// every page of the program sees.
 var storage = (function () {
   let database = null;
-  const files = [null]; // open files by number: {node, name, position, release}
-  const nodes = new Map(); // the open files' contents by name: {bytes, size, opens}
+  const seen = new Map(); // path -> the stamp of the entry this page last read or wrote
+  const page = Math.random().toString(36).slice(2); // this page's part of its stamps
+  let writes = 0;
+  const locks = [null]; // by number: the path whose lock it is
 
   function request(r) {
     return new Promise((resolve, reject) => {
@@ -26,7 +30,7 @@ var storage = (function () {
     return database;
   }
 
-  // Runs work on the store in one transaction; true once it is on the disk.
+  // Runs work on the store in one transaction: whether it is complete, on the disk.
   async function change(work) {
     try {
       const db = await store();
@@ -37,28 +41,111 @@ var storage = (function () {
       });
       const result = await work(transaction.objectStore("files"));
       await done;
-      return result === undefined ? true : result;
+      return result !== false;
     } catch (error) {
       return false;
     }
   }
 
-  async function read(name) {
+  async function entry(path) {
     try {
       const db = await store();
-      return await request(db.transaction("files").objectStore("files").get(name));
+      return await request(db.transaction("files").objectStore("files").get(path));
     } catch (error) {
       return undefined;
     }
   }
 
-  // The lock of the name, or null when another open holds it.
-  function lock(name) {
-    if (!navigator.locks)
+  function exists(path) {
+    return !!FS.analyzePath(path).exists;
+  }
+
+  // The page's copy of the file as the storage has it, if another page changed or removed it
+  // since this one last saw it.
+  async function refresh(path) {
+    const stored = await entry(path);
+    const known = seen.get(path);
+    if (!stored) {
+      if (known !== undefined && exists(path))
+        FS.unlink(path);
+      seen.delete(path);
+    } else if (stored.stamp !== known) {
+      FS.mkdirTree(PATH.dirname(path));
+      FS.writeFile(path, stored.bytes);
+      seen.set(path, stored.stamp);
+    }
+  }
+
+  // The file as the page has it now, stored under its path; false when it is not there.
+  async function persist(path) {
+    if (!exists(path))
+      return true; // removed: nothing of it is to be kept
+    const stored = {bytes: FS.readFile(path), stamp: page + ":" + ++writes};
+    if (!await change(s => { s.put(stored, path); }))
+      return false;
+    seen.set(path, stored.stamp);
+    return true;
+  }
+
+  // The file now at newPath, stored there and no longer at oldPath; "taken" when another
+  // page stored a file at newPath meanwhile.
+  async function rename(oldPath, newPath) {
+    const stored = {bytes: FS.readFile(newPath), stamp: page + ":" + ++writes};
+    let taken = false;
+    const done = await change(async s => {
+      const there = await request(s.get(newPath));
+      if (there && there.stamp !== seen.get(newPath)) {
+        taken = true;
+        return false;
+      }
+      s.put(stored, newPath);
+      s.delete(oldPath);
+    });
+    if (taken)
+      return "taken";
+    if (!done)
+      return "failed";
+    seen.delete(oldPath);
+    seen.set(newPath, stored.stamp);
+    return "done";
+  }
+
+  async function remove(path) {
+    if (!await change(s => { s.delete(path); }))
+      return false;
+    seen.delete(path);
+    return true;
+  }
+
+  // Locks by path. The browser gives a lock back only after the page has run on, so one this
+  // page gave up is kept until then, and an open of its own may take it again meanwhile.
+  const held = new Map(); // path -> {release, taken, giveBack}
+
+  // The lock's number, or 0 when another open holds it.
+  async function lock(path) {
+    let entry = held.get(path);
+    if (entry && entry.taken)
+      return 0;
+    if (!entry) {
+      const release = await take(path);
+      if (!release)
+        return 0;
+      entry = {release, taken: false, giveBack: null};
+      held.set(path, entry);
+    }
+    clearTimeout(entry.giveBack);
+    entry.taken = true;
+    locks.push(path);
+    return locks.length - 1;
+  }
+
+  // The browser's lock, or null when another page or open holds it.
+  function take(path) {
+    if (!navigator.locks) // a page not served securely: nothing to share with
       return Promise.resolve(() => {});
     return new Promise(granted => {
-      navigator.locks.request("file:" + name, {ifAvailable: true}, held => {
-        if (!held) {
+      navigator.locks.request("file:" + path, {ifAvailable: true}, lock => {
+        if (!lock) {
           granted(null);
           return null;
         }
@@ -67,141 +154,41 @@ var storage = (function () {
     });
   }
 
-  // A number for the file, or -1: it is missing (made with create, unless exclusive asks for
-  // a new name and there is one), or its lock is held.
-  async function open(name, create, exclusive, shareExclusive) {
-    const release = shareExclusive ? await lock(name) : () => {};
-    if (!release)
-      return -1;
-    let node = nodes.get(name);
-    if (!node) {
-      const bytes = await read(name);
-      if (bytes !== undefined) {
-        node = {bytes: new Uint8Array(bytes), size: bytes.byteLength, opens: 0};
-      } else if (create) {
-        node = {bytes: new Uint8Array(0), size: 0, opens: 0};
-        if (!await change(s => { s.add(node.bytes, name); })) {
-          release();
-          return -1;
-        }
-        exclusive = false; // it is new
-      }
-    }
-    if (!node || (create && exclusive)) {
-      release();
-      return -1;
-    }
-    nodes.set(name, node);
-    node.opens++;
-    files.push({node, name, position: 0, release});
-    return files.length - 1;
-  }
-
-  function close(id) {
-    const file = files[id];
-    files[id] = null;
-    if (--file.node.opens === 0 && nodes.get(file.name) === file.node)
-      nodes.delete(file.name);
-    file.release();
-  }
-
-  function size(id) {
-    return files[id].node.size;
-  }
-
-  function setSize(id, length) {
-    const node = files[id].node;
-    if (length > node.bytes.length) {
-      const grown = new Uint8Array(Math.max(length, node.bytes.length * 2));
-      grown.set(node.bytes.subarray(0, node.size));
-      node.bytes = grown;
-    } else if (length > node.size) {
-      node.bytes.fill(0, node.size, length);
-    }
-    node.size = length;
-    return true;
-  }
-
-  function seek(id, position) {
-    files[id].position = position;
-  }
-
-  function position(id) {
-    return files[id].position;
-  }
-
-  function readInto(id, target) {
-    const file = files[id], node = file.node;
-    const count = Math.max(0, Math.min(target.length, node.size - file.position));
-    target.set(node.bytes.subarray(file.position, file.position + count));
-    file.position += count;
-    return count;
-  }
-
-  function write(id, source) {
-    const file = files[id], node = file.node;
-    const end = file.position + source.length;
-    if (end > node.size)
-      setSize(id, end);
-    node.bytes.set(source, file.position);
-    file.position = end;
-    return source.length;
-  }
-
-  // What was written, on the disk under the file's name (none once it was removed).
-  function flush(id) {
-    const file = files[id];
-    if (nodes.get(file.name) !== file.node)
-      return Promise.resolve(true);
-    const bytes = file.node.bytes.slice(0, file.node.size);
-    return change(s => { s.put(bytes, file.name); });
-  }
-
-  // 0 done, 1 a file has the new name, 2 failed.
-  async function rename(id, newName) {
-    const file = files[id];
-    if (nodes.has(newName))
-      return 1;
-    const bytes = file.node.bytes.slice(0, file.node.size);
-    let taken = false;
-    const done = await change(async s => {
-      if (await request(s.count(newName))) {
-        taken = true;
-        return;
-      }
-      s.put(bytes, newName);
-      s.delete(file.name);
+  function unlock(id) {
+    const entry = held.get(locks[id]), path = locks[id];
+    locks[id] = null;
+    if (!entry)
+      return;
+    entry.taken = false;
+    entry.giveBack = setTimeout(() => {
+      held.delete(path);
+      entry.release();
     });
-    if (taken)
-      return 1;
-    if (!done)
-      return 2;
-    nodes.delete(file.name);
-    nodes.set(newName, file.node);
-    for (const other of files)
-      if (other && other.node === file.node)
-        other.name = newName;
-    return 0;
   }
 
-  async function remove(name) {
-    if (!nodes.has(name) && await read(name) === undefined)
-      return false;
-    if (!await change(s => { s.delete(name); }))
-      return false;
-    nodes.delete(name);
-    return true;
+  // The names of the files stored in a folder.
+  async function names(folder) {
+    try {
+      const db = await store();
+      const prefix = folder.endsWith("/") ? folder : folder + "/";
+      const keys = await request(db.transaction("files").objectStore("files")
+                                   .getAllKeys(IDBKeyRange.bound(prefix, prefix + "\uffff")));
+      return keys.map(key => key.slice(prefix.length)).filter(name => !name.includes("/"));
+    } catch (error) {
+      return [];
+    }
   }
 
-  async function exists(name) {
-    return nodes.has(name) || await read(name) !== undefined;
+  // The stored file's bytes, for the page's own use (a download); undefined when there is none.
+  async function load(path) {
+    const stored = await entry(path);
+    return stored && stored.bytes;
   }
 
-  // The whole file as stored, for the page's own use (a download); undefined when missing.
-  async function load(name) {
-    const bytes = await read(name);
-    return bytes === undefined ? undefined : new Uint8Array(bytes);
+  // The bytes stored as the file, as another page of the program would store them.
+  function save(path, bytes) {
+    return change(s => { s.put({bytes, stamp: "loaded:" + page + ":" + ++writes}, path); });
   }
 
-  return {open, close, size, setSize, seek, position, readInto, write, flush, rename, remove, exists, load, change};
+  return {refresh, persist, rename, remove, lock, unlock, names, load, save};
 })();

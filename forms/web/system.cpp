@@ -4,18 +4,21 @@
 #include "forms/peer.h"
 #include "forms/web/web.h"
 
+#include <cstdlib>
+
 namespace {
 EM_JS(void, OpenMessageBox, (const char* text, const char* caption, const char* icon, bool yesNo), {
     const buttons = yesNo ? [["Да", 6], ["Нет", 7]] : [["OK", 1]];
     page.messageBox(UTF8ToString(text), UTF8ToString(caption), UTF8ToString(icon), buttons);
 });
 EM_JS(uint32_t, PageClock, (), { return Math.floor(performance.now()) % 4294967296; });
-EM_JS(char*, ComposedText, (const char* text), {
-    const composed = UTF8ToString(text).normalize("NFC");
-    const size = lengthBytesUTF8(composed) + 1;
-    const copy = _malloc(size);
-    stringToUTF8(composed, copy, size);
-    return copy;
+// The text composed, its bytes (a NUL among them too) into a buffer made for them: their count.
+EM_JS(int, ComposedText, (const char* text, int size, char** composed), {
+    const bytes = new TextEncoder().encode(new TextDecoder().decode(HEAPU8.subarray(text, text + size)).normalize("NFC"));
+    const copy = _malloc(bytes.length + 1);
+    HEAPU8.set(bytes, copy);
+    HEAP32[composed >> 2] = copy;
+    return bytes.length;
 });
 } // namespace
 
@@ -37,5 +40,10 @@ uint32_t forms::peer::TickCount() { return PageClock(); }
 
 std::u32string forms::peer::Composed(const std::u32string& text)
 {
-    return FromUtf8(web::TakeString(ComposedText(ToUtf8(text).c_str())));
+    const String utf8 = ToUtf8(text);
+    char* composed = nullptr;
+    const int size = ComposedText(utf8.data(), int(utf8.size()), &composed);
+    const std::u32string result = FromUtf8(String(composed, size_t(size)));
+    std::free(composed);
+    return result;
 }

@@ -20,7 +20,6 @@ enum Event {
     Click = 1,   // a button pressed: its element
     Chosen = 2,  // a menu command chosen, or its shortcut pressed: the command
     Closing = 3, // a window's close button: the window
-    Ticked = 4,  // a timer's period: the timer
     Typed = 5,   // a box's text changed by the user: the box
     Repaint = 6, // everything drawn anew (the screen's scale changed)
     Answer = 7,  // a message box's button: its ID
@@ -50,7 +49,10 @@ Element* ElementOf(int id); // null when it is gone
 void RegisterCommand(Command* command);
 void UnregisterCommand(Command* command);
 Command* CommandOf(int id);
-TTimer* TimerOf(uintptr_t timer); // the timer a running page timer calls (controls.cpp)
+// The timers whose period has come called: whether there were any; and the milliseconds until
+// the next one's comes (controls.cpp).
+bool CallDueTimers();
+uint32_t UntilNextTimer();
 int WaitForAnswer(); // runs the loop until a message box's button is pressed: its ID
 // The box's text as the user changed it, kept as far as the box may hold it (controls.cpp).
 void KeepTyped(Element& box);

@@ -94,12 +94,13 @@ class Browser:
                 self.events.append((reply["method"], reply.get("params", {}), reply.get("sessionId")))
 
     def wait_event(self, method, session=None, timeout=60, where=lambda params: True):
+        """The event's parameters, with the session it came from as "_session"."""
         deadline = time.monotonic() + timeout
         while True:
             for i, (m, params, s) in enumerate(self.events):
                 if m == method and (session is None or s == session) and where(params):
                     del self.events[i]
-                    return params
+                    return dict(params, _session=s)
             reply = self._read_message(max(0.0, deadline - time.monotonic()))
             if "method" in reply:
                 self.events.append((reply["method"], reply.get("params", {}), reply.get("sessionId")))
