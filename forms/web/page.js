@@ -266,6 +266,22 @@ var page = (function () {
     fitDesktop();
   }
 
+  // The frame's place and size in the page, shown or not.
+  function framePlace(id) {
+    const frame = nodes[id];
+    const hidden = frame.hidden;
+    if (hidden) { // measured where it would be, unseen
+      frame.style.visibility = "hidden";
+      frame.hidden = false;
+    }
+    const place = [frame.offsetLeft, frame.offsetTop, frame.offsetWidth, frame.offsetHeight];
+    if (hidden) {
+      frame.hidden = true;
+      frame.style.visibility = "";
+    }
+    return place;
+  }
+
   // ---- Scale: the screen's pixels to the page's, and a page narrower than its windows ----
 
   function pixelRatio() {
@@ -556,7 +572,7 @@ var page = (function () {
       node.addEventListener("paste", event => {
         event.preventDefault();
         const text = (event.clipboardData || window.clipboardData).getData("text") || "";
-        node.setRangeText(text.replace(/[\r\n]+/g, " "), node.selectionStart, node.selectionEnd, "end");
+        node.setRangeText(text, node.selectionStart, node.selectionEnd, "end");
         post(Typed, node.dataset.id);
       });
     } else {
@@ -1062,7 +1078,7 @@ var page = (function () {
   }
 
   return {
-    nodes, post, next, sleep, start, newForm, setClientSize, moveForm, setTitle, showForm,
+    nodes, post, next, sleep, start, newForm, setClientSize, moveForm, setTitle, showForm, framePlace,
     activate, active: () => active, beginPaint, endPaint, clip, fillRect, drawLine, decode, drawImage, drawShapes,
     imageSize, showImage, drawText, measureText, newControl, destroy, setParent, setBounds, setVisible,
     setEnabled, setFont, setText, boxText, keepText, caret, setTabOrder, setFocus, setAccessible,

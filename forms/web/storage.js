@@ -40,6 +40,7 @@ var storage = (function () {
         transaction.onerror = transaction.onabort = () => reject(transaction.error);
       });
       const result = await work(transaction.objectStore("files"));
+      transaction.commit();
       await done;
       return result !== false;
     } catch (error) {
@@ -47,10 +48,20 @@ var storage = (function () {
     }
   }
 
+  // Read in a transaction of its own, committed at once: a page that then waits without
+  // giving the browser back its turn (a copy of a test program reading its input) holds no
+  // transaction that would keep another page's changes waiting.
+  async function read(what) {
+    const db = await store();
+    const transaction = db.transaction("files");
+    const result = what(transaction.objectStore("files"));
+    transaction.commit();
+    return await request(result);
+  }
+
   async function entry(path) {
     try {
-      const db = await store();
-      return await request(db.transaction("files").objectStore("files").get(path));
+      return await read(s => s.get(path));
     } catch (error) {
       return undefined;
     }
@@ -169,10 +180,8 @@ var storage = (function () {
   // The names of the files stored in a folder.
   async function names(folder) {
     try {
-      const db = await store();
       const prefix = folder.endsWith("/") ? folder : folder + "/";
-      const keys = await request(db.transaction("files").objectStore("files")
-                                   .getAllKeys(IDBKeyRange.bound(prefix, prefix + "\uffff")));
+      const keys = await read(s => s.getAllKeys(IDBKeyRange.bound(prefix, prefix + "\uffff")));
       return keys.map(key => key.slice(prefix.length)).filter(name => !name.includes("/"));
     } catch (error) {
       return [];

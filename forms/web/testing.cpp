@@ -105,10 +105,7 @@ EM_JS(int, NodeNumber, (int id, int what), {
         const frame = node.classList.contains("frame") ? node : node.closest(".frame");
         return frame && (document.activeElement === node || frame.focused === node) ? 1 : 0;
     }
-    case 12: return node.offsetLeft;
-    case 13: return node.offsetTop;
-    case 14: return node.offsetWidth;
-    case 15: return node.offsetHeight;
+    case 12: case 13: case 14: case 15: return page.framePlace(id)[what - 12];
     }
     return 0;
 });
@@ -487,7 +484,8 @@ EM_JS(void, StartCopy, (int id, const char* arguments, const char* task), {
         page.copyEnded = (id, code) => { const copy = page.copies[id]; copy.code = code; copy.wake(); };
     }
     page.copies[id] = {output: [], code: null, wake: () => {}};
-    formsDriver(JSON.stringify({what: "copy", id, args: JSON.parse(UTF8ToString(arguments)), task: UTF8ToString(task)}));
+    formsDriver(JSON.stringify({what: "copy", id, args: JSON.parse(UTF8ToString(arguments)), task: UTF8ToString(task),
+                                folder: FS.cwd()}));
 });
 // The copy's next byte of output, or -1 once it has ended with none left.
 EM_ASYNC_JS(int, ReadCopy, (int id), {

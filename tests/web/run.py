@@ -86,11 +86,12 @@ class Run:
         self.browser, self.base, self.program = browser, base, program
         self.pages = {}  # session -> (Page, the copy's number or None, the starter's Page)
         self.printed = {}
+        self.clients = {}  # a copy's session -> its identity among the holders of locks
 
-    def open(self, arguments, copy=None, task="", starter=None):
+    def open(self, arguments, copy=None, task="", folder="", starter=None):
         query = [("program", "/" + self.program)] + [("arg", a) for a in arguments]
         if copy is not None:
-            query += [("copy", copy), ("task", task)]
+            query += [("copy", copy), ("task", task), ("folder", folder)]
         target = self.browser.send("Target.createTarget", {"url": "about:blank"})["targetId"]
         session = self.browser.send("Target.attachToTarget", {"targetId": target, "flatten": True})["sessionId"]
         page = Page(self.browser, target, session)
@@ -101,9 +102,15 @@ class Run:
         return page
 
     def end_copy(self, session, code):
+        """The copy's tab closed and its locks given back before its starter hears of its end."""
         page, copy, starter = self.pages.pop(session)
         copies[copy].close()
         self.browser.send("Target.closeTarget", {"targetId": page.target})
+        client = self.clients.pop(session, None)
+        if client:
+            gone = f"navigator.locks.query().then(q => !q.held.some(l => l.clientId === {json.dumps(client)}))"
+            if not starter.wait_for(gone, timeout=10):
+                print(f"run.py: copy {copy} still holds locks after its tab was closed", flush=True)
         starter.send("Runtime.evaluate", {"expression": f"page.copyEnded({json.dumps(copy)}, {code})"})
 
     def console(self):
@@ -115,8 +122,8 @@ class Run:
                 if kind == "exception" and "ExitStatus" not in text:
                     print(f"run.py: uncaught{' in copy ' + copy if copy else ''}: {text}", flush=True)
                     return False
-                if kind != "exception" and copy is None:
-                    print(text, flush=True)
+                if kind != "exception":
+                    print(text if copy is None else f"[copy {copy}] {text}", flush=True)
             self.printed[session] = len(page.console)
         return True
 
@@ -147,11 +154,13 @@ class Run:
                 return request["code"]
             if what in ("exit", "crash"):  # a copy's end; a crash is reported as -1
                 self.end_copy(session, request["code"] if what == "exit" else -1)
+            elif what == "client":
+                self.clients[session] = request["client"]
             elif what == "out":
                 starter.send("Runtime.evaluate", {"expression": f"page.copyOutput({json.dumps(copy)}, {request['c']})"})
             elif what == "copy":
                 copies[str(request["id"])] = Copy()
-                self.open(request["args"], str(request["id"]), request["task"], page)
+                self.open(request["args"], str(request["id"]), request["task"], request["folder"], page)
             elif what == "send":
                 copies[str(request["id"])].give(request["c"])
             elif what == "kill":
