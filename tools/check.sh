@@ -3,7 +3,8 @@
 # Runs every check, stopping at the first failure: the tests of the normal build in build/;
 # then, built by clang with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/,
 # the same tests and a short run of each fuzz target in fuzz/; then the Windows program,
-# cross-built with MinGW-w64 in build-win/, and its tests under Wine. Every build takes
+# cross-built with MinGW-w64 in build-win/, and its tests under Wine; then the web page,
+# built with Emscripten in build-web/, and its tests in headless Chromium. Every build takes
 # compiler warnings as errors.
 set -eu
 cd "$(dirname "$0")/.."
@@ -20,3 +21,6 @@ ctest --test-dir build-asan --output-on-failure
 cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=tools/mingw-w64.cmake -DPEREKATEN_WERROR=ON
 cmake --build build-win -j"$(nproc)"
 ctest --test-dir build-win --output-on-failure
+
+tools/setup-web.sh -DPEREKATEN_WERROR=ON
+ctest --test-dir build-web --output-on-failure
