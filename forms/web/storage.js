@@ -194,9 +194,14 @@ var storage = (function () {
     return stored && stored.bytes;
   }
 
-  // The bytes stored as the file, as another page of the program would store them.
-  function save(path, bytes) {
-    return change(s => { s.put({bytes, stamp: "loaded:" + page + ":" + ++writes}, path); });
+  // The bytes stored as the file, and the other files removed, in one transaction: a change
+  // another page of the program reads anew.
+  function save(path, bytes, removed) {
+    return change(s => {
+      s.put({bytes, stamp: "loaded:" + page + ":" + ++writes}, path);
+      for (const other of removed)
+        s.delete(other);
+    });
   }
 
   return {refresh, persist, rename, remove, lock, unlock, names, load, save};

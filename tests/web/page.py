@@ -1,0 +1,199 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+"""Plays the real page from outside, as a player in a browser would:
+    page.py SITE
+SITE (build-web) is served on the loopback address and opened in headless Chromium with the
+page's calendar clock stopped at 1970-01-01 00:00:00 UTC, set before any script of the page
+runs. It checks the window, the first deal after F2 read from what the board shows, a ring
+turn, what a screen reader reads of the ring buttons and the board, and the records table
+loaded from the bytes the Windows program wrote and saved back unchanged. Prints each step;
+exits 0 when all hold."""
+
+import json
+import os
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from chromium import Browser  # noqa: E402
+from run import serve  # noqa: E402
+
+# The top-left corner of each slot's ball in the client area; slot 19 of each ring is the
+# other ring's slot 14. The balls are 32 pixels across.
+LEFT_RING = [(206, 341), (167, 354), (126, 354), (87, 341), (54, 317), (30, 284), (17, 245), (17, 204), (30, 165),
+             (54, 132), (87, 108), (126, 95), (167, 95), (206, 108), (238, 132), (263, 165), (276, 204), (276, 245),
+             (263, 284), (237, 317)]
+RIGHT_RING = [(269, 108), (308, 95), (349, 95), (388, 108), (421, 132), (445, 165), (458, 204), (458, 245),
+              (445, 284), (421, 317), (388, 341), (349, 354), (308, 354), (269, 341), (237, 317), (212, 284),
+              (199, 245), (199, 204), (212, 165), (238, 132)]
+# The first deal from calendar time 0: the ball on slots 0..18 of each ring; balls 0..8 are
+# green, 9..18 red, 19..27 yellow, 28..37 blue.
+FIRST_DEAL_LEFT = [4, 2, 14, 26, 0, 18, 24, 27, 30, 1, 33, 8, 5, 17, 11, 16, 15, 23, 31]
+FIRST_DEAL_RIGHT = [28, 36, 12, 37, 7, 19, 35, 29, 32, 9, 34, 21, 3, 22, 20, 25, 6, 13, 10]
+COLOURS = {"R": (210, 60, 54), "B": (40, 51, 119), "Y": (255, 238, 66), "G": (80, 188, 125)}
+# Three records as the Windows program wrote them.
+WINDOWS_TABLE = (
+    b"\x03\x42\x6f\x62\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x05\x00\x00\x00"
+    b"\x0c\xa8\xeb\xea\xe0\x20\xc8\xe2\xe0\xed\xee\xe2\xe0\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x4b\x00\x00\x00"
+    b"\x08\xab\xa8\xe6\xbb\x20\xb9\x20\x32\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x4d\x0e\x00\x00")
+assert len(WINDOWS_TABLE) == 3 * 28
+RING_BUTTONS = ["Левое кольцо по часовой стрелке", "Левое кольцо против часовой стрелки",
+                "Правое кольцо по часовой стрелке", "Правое кольцо против часовой стрелки"]
+
+# Before the page's own scripts: the calendar stands at 0; the monotonic clock runs on.
+FROZEN_CLOCK = """
+(() => {
+  const Real = Date;
+  class Frozen extends Real {
+    constructor(...args) { if (args.length) super(...args); else super(0); }
+    static now() { return 0; }
+  }
+  globalThis.Date = Frozen;
+})();
+"""
+
+
+def colour(ball):
+    return "G" if ball < 9 else "R" if ball < 19 else "Y" if ball < 28 else "B"
+
+
+def first_deal():
+    left = [colour(b) for b in FIRST_DEAL_LEFT] + [colour(FIRST_DEAL_RIGHT[14])]
+    right = [colour(b) for b in FIRST_DEAL_RIGHT] + [colour(FIRST_DEAL_LEFT[14])]
+    return "".join(left), "".join(right)
+
+
+failures = []
+
+
+def check(what, ok, detail=""):
+    print(("ok   " if ok else "FAIL ") + what + (f": {detail}" if detail and not ok else ""), flush=True)
+    if not ok:
+        failures.append(what)
+
+
+class Game:
+    def __init__(self, page):
+        self.page = page
+
+    def js(self, expression, timeout=30):
+        return self.page.evaluate(expression, timeout)
+
+    def board(self):
+        """The colour shown at the middle of each slot's ball, left ring then right."""
+        rings = json.dumps([LEFT_RING, RIGHT_RING])
+        pixels = self.js(f"""(() => {{
+            const canvas = document.querySelector('.frame .client > canvas');
+            const c = canvas.getContext('2d'), ratio = canvas.width / parseInt(canvas.style.width);
+            return {rings}.map(ring => ring.map(([x, y]) =>
+                Array.from(c.getImageData(Math.round((x + 16) * ratio), Math.round((y + 16) * ratio), 1, 1).data.slice(0, 3))));
+        }})()""")
+
+        def name(rgb):
+            for key, ref in COLOURS.items():
+                if sum((a - b) ** 2 for a, b in zip(rgb, ref)) < 40 ** 2:
+                    return key
+            return "?"
+        return tuple("".join(name(p) for p in ring) for ring in pixels)
+
+    def key(self, key, code):
+        self.js(f"document.activeElement.dispatchEvent(new KeyboardEvent('keydown', "
+                f"{{key: {json.dumps(key)}, code: {json.dumps(code)}, bubbles: true, cancelable: true}}))")
+
+    def click(self, selector, index=0):
+        box = self.js(f"(() => {{ const r = document.querySelectorAll({json.dumps(selector)})[{index}]"
+                      f".getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; }})()")
+        for kind in ("mousePressed", "mouseReleased"):
+            self.page.send("Input.dispatchMouseEvent", {"type": kind, "x": box[0], "y": box[1], "button": "left",
+                                                        "clickCount": 1})
+
+    def wait(self, condition, seconds=10):
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            if condition():
+                return True
+            time.sleep(0.1)
+        return False
+
+
+def accessible(page):
+    """The accessibility tree's nodes: role, name and description."""
+    page.send("Accessibility.enable")
+    nodes = page.send("Accessibility.getFullAXTree")["nodes"]
+    found = []
+    for node in nodes:
+        def value(key):
+            return (node.get(key) or {}).get("value", "")
+        found.append((value("role"), value("name"), value("description")))
+    return found
+
+
+def main(site):
+    server = serve(site)
+    base = f"http://127.0.0.1:{server.server_address[1]}"
+    downloads = tempfile.mkdtemp(prefix="page-downloads-")
+    with Browser(1024, 800) as browser:
+        page = browser.new_page()
+        page.send("Page.addScriptToEvaluateOnNewDocument", {"source": FROZEN_CLOCK})
+        browser.send("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": downloads})
+        page.navigate(base + "/index.html")
+        game = Game(page)
+
+        check("the window is shown", game.wait(lambda: game.js(
+            "!!document.querySelector('.frame:not([hidden]) .client > canvas') && document.title === 'Перекатень'")))
+        size = game.js("(() => { const c = document.querySelector('.frame .client'); return [c.offsetWidth, c.offsetHeight]; })()")
+        check("its client area is 513 by 460", size == [513, 460], str(size))
+        place = game.js("(() => { const f = document.querySelector('.frame'); return [f.offsetLeft, f.offsetTop]; })()")
+        check("it stands at 280, 135", place == [280, 135], str(place))
+        check("the calendar clock stands at 0", game.js("Date.now()") == 0)
+
+        game.js("document.querySelector('.frame').focus()")
+        game.key("F2", "F2")
+        expected = first_deal()
+        check("F2 deals the first deal of time 0", game.wait(lambda: game.board() == expected),
+              f"shown {game.board()}, expected {expected}")
+
+        before = game.board()
+        game.click(".frame .client > .button", 0)  # the left ring, clockwise
+        turned = before[0][-1] + before[0][:-1]
+        check("a click turns the left ring one step clockwise", game.wait(lambda: game.board()[0] == turned),
+              f"shown {game.board()[0]}, expected {turned}")
+
+        tree = accessible(page)
+        names = [name for role, name, _ in tree if role == "button" and name in RING_BUTTONS]
+        check("a screen reader reads the four ring buttons' names", sorted(names) == sorted(RING_BUTTONS), str(names))
+        board = [description for role, name, description in tree if name == "Игровое поле"]
+        check("and the board's description", bool(board) and board[0].startswith("На своих местах: зелёных"), str(board))
+
+        table = os.path.join(downloads, "windows.rek")
+        with open(table, "wb") as out:
+            out.write(WINDOWS_TABLE)
+        document = page.send("DOM.getDocument")["root"]["nodeId"]
+        loader = page.send("DOM.querySelector", {"nodeId": document, "selector": "#load-records"})["nodeId"]
+        page.send("DOM.setFileInputFiles", {"nodeId": loader, "files": [table]})
+        check("a records file loads", game.wait(lambda: game.js(
+            "document.getElementById('records-status').textContent") == "Рекорды загружены."))
+        game.click(".frame .menubar .slot > .item", 0)
+        game.click(".frame .menubar .slot .menu .item", 1)  # Рекорды
+        cells = game.wait(lambda: game.js("document.querySelectorAll('.grid .cell').length") > 0)
+        shown = game.js("Array.from(document.querySelectorAll('.grid .row')).slice(1, 4)"
+                        ".map(r => Array.from(r.querySelectorAll('.cell')).map(c => c.textContent.trim()))") if cells else []
+        names = [row[1] for row in shown if len(row) > 2]
+        times = [row[2] for row in shown if len(row) > 2]
+        check("the records table shows the loaded names and times",
+              names == ["Bob", "Ёлка Иванова", "«Ёж» № 2"] and times == ["5 с.", "1 мин. 15 с.", "1 ч. 1 мин. 1 с."],
+              str(shown))
+
+        game.click("#save-records")
+        saved = os.path.join(downloads, "vurma.rek")
+        check("the table saves back as the same bytes", game.wait(
+            lambda: os.path.exists(saved) and open(saved, "rb").read() == WINDOWS_TABLE))
+
+        errors = [text for kind, text in page.console if kind in ("error", "exception")]
+        check("the page reported no error", not errors, str(errors))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1]))
