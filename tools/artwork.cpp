@@ -276,6 +276,21 @@ QImage icon(int size)
     return img;
 }
 
+// The icon for a system that cuts app icons to a shape of its own (a circle, a rounded square):
+// on the page's colour to the edges, the rings within the middle three-fifths, which every
+// such shape keeps.
+QImage maskableIcon(int size)
+{
+    QImage img(size, size, QImage::Format_ARGB32);
+    img.fill(QColor(0, 128, 128));
+    QPainter p(&img);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const int inner = size * 3 / 5;
+    p.drawImage(QRect((size - inner) / 2, (size - inner) / 2, inner, inner), icon(inner));
+    p.end();
+    return img;
+}
+
 // The same arcs as SVG paths, for the scalable icon.
 QByteArray iconSvg()
 {
@@ -644,9 +659,10 @@ int main(int argc, char** argv)
            && iconIndexed().save(path("perekaten.png"), "PNG")
            && write(path("perekaten.svg"), iconSvg())
            && writeIconFile(path("perekaten.ico"), {16, 24, 32, 48, 64, 256});
-    // The menu icon in the icon theme's sizes.
-    for (int size : {16, 24, 32, 48, 64, 128, 256})
+    // The menu icon in the icon theme's sizes, and in the web page's app icon sizes.
+    for (int size : {16, 24, 32, 48, 64, 128, 192, 256, 512})
         ok = ok && icon(size).save(path(QStringLiteral("perekaten-%1.png").arg(size)), "PNG");
+    ok = ok && maskableIcon(512).save(path("perekaten-maskable-512.png"), "PNG");
     if (!ok) {
         std::fprintf(stderr, "could not write the pictures to %s\n", argv[1]);
         return 1;

@@ -5,8 +5,9 @@
 SITE (build-web) is served on the loopback address and opened in headless Chromium with the
 page's calendar clock stopped at 1970-01-01 00:00:00 UTC, set before any script of the page
 runs. It checks the window, the first deal after F2 read from what the board shows, a ring
-turn, what a screen reader reads of the ring buttons and the board, and the records table
-loaded from the bytes the Windows program wrote and saved back unchanged. Prints each step;
+turn, what a screen reader reads of the ring buttons and the board, the records table
+loaded from the bytes the Windows program wrote and saved back unchanged, and a start with no
+network once the site has been visited. Prints each step;
 exits 0 when all hold."""
 
 import json
@@ -189,6 +190,16 @@ def main(site):
         saved = os.path.join(downloads, "vurma.rek")
         check("the table saves back as the same bytes", game.wait(
             lambda: os.path.exists(saved) and open(saved, "rb").read() == WINDOWS_TABLE))
+
+        # Every file kept: the page starts again with no network.
+        check("the service worker keeps the site", game.wait(lambda: game.js(
+            "navigator.serviceWorker.ready.then(r => !!r.active && !!navigator.serviceWorker.controller)"), 20))
+        page.send("Network.enable")
+        page.send("Network.emulateNetworkConditions", {"offline": True, "latency": 0, "downloadThroughput": -1,
+                                                       "uploadThroughput": -1})
+        page.navigate(base + "/index.html")
+        check("with no network the page starts again", game.wait(lambda: game.js(
+            "!!document.querySelector('.frame:not([hidden]) .client > canvas')")))
 
         errors = [text for kind, text in page.console if kind in ("error", "exception")]
         check("the page reported no error", not errors, str(errors))
