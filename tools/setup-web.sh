@@ -29,5 +29,6 @@ SOURCES
   rm -rf "$zlib" && mkdir -p "$zlib"
   tar -xf "$apt"/zlib_*.orig.tar.* -C "$zlib" --strip-components=1
 fi
-emcmake cmake -S . -B build-web -DPEREKATEN_ZLIB_SOURCE="$PWD/$zlib" "$@" >/dev/null
+# Optimised and without debugging information: what a first visit downloads.
+emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DPEREKATEN_ZLIB_SOURCE="$PWD/$zlib" "$@" >/dev/null
 cmake --build build-web -j"$(nproc)"

@@ -2,6 +2,9 @@
 # The web backend: the page's elements through Emscripten, one asyncified stack for the
 # message loop's nested waits, and the pictures in the program's memory under /assets.
 set(web ${PROJECT_SOURCE_DIR}/forms/web)
+# Debian's Emscripten finds its JavaScript helpers (the minifier's acorn) only through NODE_PATH.
+set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
+set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
 target_compile_options(forms PUBLIC -fexceptions)
 # Every program made with the layer: exceptions caught, nested waits set aside by asyncify
 # with room for the game's deepest nesting, the page's side of the layer before the program.

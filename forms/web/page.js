@@ -3,7 +3,8 @@
 // moved and drawn as the backend (forms/web/*.cpp) asks, and the browser's input turned into
 // events in one queue. Nothing here runs the program's code: every event waits in the queue
 // until the program's message loop takes it, as a desktop program's messages wait for theirs.
-// Each element the backend holds is a number, its index in nodes.
+// Each element the backend holds is a number, its index in nodes. (Emscripten's minifier
+// breaks destructuring, so there is none.)
 var page = (function () {
   const nodes = [null];
   const queue = [];
@@ -197,7 +198,8 @@ var page = (function () {
         ["Развернуть", "", () => maximise(frame, true)],
         ["Закрыть", "Alt+F4", () => post(Closing, frame.dataset.id)],
       ];
-      for (const [label, shortcut, act] of entries) {
+      for (const entry of entries) {
+        const label = entry[0], shortcut = entry[1], act = entry[2];
         const item = make("div", "item", menu);
         item.setAttribute("role", "menuitem");
         item.tabIndex = -1;
@@ -708,7 +710,8 @@ var page = (function () {
     grid.textContent = "";
     let row = null, rowTop = -1;
     for (const cell of cells) {
-      const [x, y, width, height, fixed, vert, horz, header, text] = cell;
+      const x = cell[0], y = cell[1], width = cell[2], height = cell[3], fixed = cell[4], vert = cell[5];
+      const horz = cell[6], header = cell[7], text = cell[8];
       if (y !== rowTop) {
         row = make("div", "row", grid);
         row.setAttribute("role", "row");
@@ -731,7 +734,8 @@ var page = (function () {
   function setParts(client, parts) {
     const holder = nodes[client].querySelector(":scope > .parts");
     holder.textContent = "";
-    for (const [left, top, width, height, role, name, description] of parts) {
+    for (const p of parts) {
+      const left = p[0], top = p[1], width = p[2], height = p[3], role = p[4], name = p[5], description = p[6];
       const part = make("div", "part", holder);
       Object.assign(part.style, {left: left + "px", top: top + "px", width: width + "px", height: height + "px"});
       if (role === "img") {
@@ -1017,7 +1021,8 @@ var page = (function () {
     frame.setAttribute("aria-describedby", message.id);
     const row = make("div", "buttons", frame);
     const box = {shade, frame, buttons: []};
-    for (const [label, answer] of buttons) {
+    for (const b of buttons) {
+      const label = b[0], answer = b[1];
       const button = make("button", "control button", row);
       button.type = "button";
       button.textContent = label;
