@@ -8,6 +8,7 @@
 #include "game.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 bool Save(const char* folder, const char* name, const TForm* form)
@@ -27,31 +28,35 @@ int main(int argc, char** argv)
         return 2;
     }
     const char* folder = argv[1];
-    TApplication application(argc, argv);
-    application.Initialize();
-    application.SetTitle("Перекатень");
-    seams::SetCalendarTimeSource([] { return uint32_t(0); }); // the first deal
-    seams::SetMessageBoxHandler([](const String&, const String&, unsigned) { return IDOK; });
-    Application->CreateForm(Form1);
-    Application->CreateForm(Form2);
-    Form1->Show();
-    bool saved = Save(folder, "start", Form1); // before a game: the ring buttons greyed
+    bool saved = true;
+    {
+        TApplication application(argc, argv);
+        application.Initialize();
+        application.SetTitle("Перекатень");
+        seams::SetCalendarTimeSource([] { return uint32_t(0); }); // the first deal
+        seams::SetMessageBoxHandler([](const String&, const String&, unsigned) { return IDOK; });
+        Application->CreateForm(Form1);
+        Application->CreateForm(Form2);
+        Form1->Show();
+        saved &= Save(folder, "start", Form1); // before a game: the ring buttons greyed
 
-    driver::Choose(Form1->N3);
-    saved &= Save(folder, "main", Form1);
+        driver::Choose(Form1->N3);
+        saved &= Save(folder, "main", Form1);
 
-    OneMoveFromSolved(75);
-    driver::Click(Form1->BitBtn3);
-    TypeName("Ёлка Иванова");
-    saved &= Save(folder, "prompt", Form2);
-    driver::Click(PanelButton);
-    saved &= Save(folder, "records", Form2);
+        OneMoveFromSolved(75);
+        driver::Click(Form1->BitBtn3);
+        TypeName("Ёлка Иванова");
+        saved &= Save(folder, "prompt", Form2);
+        driver::Click(PanelButton);
+        saved &= Save(folder, "records", Form2);
 
-    const std::pair<const char*, TMenuItem*> screens[] = {
-        {"help", Form1->N6}, {"note", Form1->Tolvirex1}, {"about", Form1->N7}};
-    for (const auto& [name, item] : screens) {
-        driver::Choose(item);
-        saved &= Save(folder, name, Form2);
+        const std::pair<const char*, TMenuItem*> screens[] = {
+            {"help", Form1->N6}, {"note", Form1->Tolvirex1}, {"about", Form1->N7}};
+        for (const auto& [name, item] : screens) {
+            driver::Choose(item);
+            saved &= Save(folder, name, Form2);
+        }
     }
-    return saved ? 0 : 1;
+    // Ended through exit, as the test programs are (tests/main.cpp).
+    std::exit(saved ? 0 : 1);
 }

@@ -18,5 +18,5 @@ set_property(TARGET forms APPEND PROPERTY INTERFACE_LINK_DEPENDS ${web}/page.js 
 
 # The test driver (forms/testing.h): the page's own events on the controls. Only test programs
 # link it.
-add_library(forms_testing STATIC forms/testing.cpp forms/web/testing.cpp)
+add_library(forms_testing STATIC forms/testing.cpp forms/web/testing.cpp forms/web/snapshot.cpp)
 target_link_libraries(forms_testing PUBLIC forms)

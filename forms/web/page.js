@@ -294,25 +294,30 @@ var page = (function () {
     return desktop ? Number(desktop.dataset.scale || 1) : 1;
   }
 
-  // On a screen narrower than the windows, they are shown smaller to fit, and their canvases
-  // drawn anew with the pixels they then cover.
+  // On a screen narrower than the windows (a phone's), they are shown smaller to fit, from the
+  // leftmost and the topmost of them, and their canvases drawn anew with the pixels they then
+  // cover.
   function fitDesktop() {
     if (!desktop)
       return;
-    let right = 0, bottom = 0;
+    let left = Infinity, top = Infinity, right = 0, bottom = 0;
     for (const frame of desktop.querySelectorAll(":scope > .frame")) {
       if (frame.hidden)
         continue;
+      left = Math.min(left, frame.offsetLeft);
+      top = Math.min(top, frame.offsetTop);
       right = Math.max(right, frame.offsetLeft + frame.offsetWidth);
       bottom = Math.max(bottom, frame.offsetTop + frame.offsetHeight);
     }
     const room = document.documentElement.clientWidth;
-    const scale = right > room && right > 0 ? room / right : 1;
-    desktop.style.height = Math.ceil(bottom * scale) + "px";
+    const fits = right <= room || right === 0;
+    const scale = fits ? 1 : room / (right - left);
+    const shift = fits ? [0, 0] : [-left * scale, -top * scale];
+    desktop.style.height = Math.ceil(fits ? bottom : (bottom - top) * scale) + "px";
+    desktop.style.transform = fits ? "" : "translate(" + shift[0] + "px, " + shift[1] + "px) scale(" + scale + ")";
     if (Number(desktop.dataset.scale || 1) === scale)
       return;
     desktop.dataset.scale = String(scale);
-    desktop.style.transform = scale === 1 ? "" : "scale(" + scale + ")";
     rescale();
   }
 

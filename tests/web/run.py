@@ -10,6 +10,7 @@ browser, sharing its storage and its locks as two copies of a desktop program sh
 The copy's standard input is read from this server, its output goes to the tab that
 started it."""
 
+import base64
 import functools
 import http.server
 import json
@@ -48,6 +49,14 @@ class Copy:
 
 
 copies = {}  # a copy's number -> Copy
+
+# The screen the pages are shown on (WEB_DEVICE): a desktop's by default, one with two device
+# pixels to the page's pixel, or a phone's.
+DEVICE = os.environ.get("WEB_DEVICE", "")
+DEVICES = {
+    "2x": {"width": 1280, "height": 1024, "deviceScaleFactor": 2, "mobile": False},
+    "phone": {"width": 390, "height": 844, "deviceScaleFactor": 3, "mobile": True},
+}
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
@@ -96,6 +105,8 @@ class Run:
         session = self.browser.send("Target.attachToTarget", {"targetId": target, "flatten": True})["sessionId"]
         page = Page(self.browser, target, session)
         page.send("Runtime.addBinding", {"name": "formsDriver"})
+        if DEVICE in DEVICES:
+            page.send("Emulation.setDeviceMetricsOverride", DEVICES[DEVICE])
         self.pages[session] = (page, copy, starter)
         self.printed[session] = 0
         page.send("Page.navigate", {"url": f"{self.base}/tests/web/test.html?{urllib.parse.urlencode(query)}"})
@@ -167,6 +178,13 @@ class Run:
                 for s, (_, c, _) in list(self.pages.items()):
                     if c == str(request["id"]):
                         self.end_copy(s, -1)
+            elif what == "save":  # a window's picture, as a PNG file
+                clip = {"x": request["left"], "y": request["top"], "width": request["width"],
+                        "height": request["height"], "scale": 1}
+                png = page.send("Page.captureScreenshot", {"format": "png", "clip": clip})["data"]
+                with open(os.path.splitext(request["file"])[0] + ".png", "wb") as out:
+                    out.write(base64.b64decode(png))
+                page.send("Runtime.evaluate", {"expression": f"page.saveWaiting[{request['id']}](true)"})
             elif what == "screenshot":
                 clip = {"x": request["left"], "y": request["top"], "width": request["width"],
                         "height": request["height"], "scale": 1}
