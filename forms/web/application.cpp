@@ -22,12 +22,11 @@ std::map<int, forms::web::Command*>& Commands()
     return commands;
 }
 
-EM_JS(int, NextEvent, (int* args), {
+EM_JS(int, NextEvent, (int* number), {
     const event = page.next();
     if (!event)
         return 0;
-    HEAP32[args >> 2] = event[1];
-    HEAP32[(args >> 2) + 1] = event[2];
+    HEAP32[number >> 2] = event[1];
     return event[0];
 });
 
@@ -35,7 +34,7 @@ EM_ASYNC_JS(void, SleepUntilEvent, (uint32_t ms), { await page.sleep(ms); });
 
 int answer = 0; // the last message box's button
 
-void Deliver(int kind, int a, int b)
+void Deliver(int kind, int a)
 {
     using namespace forms::web;
     switch (kind) {
@@ -62,7 +61,6 @@ void Deliver(int kind, int a, int b)
         break;
     case Answer: answer = a; break;
     }
-    (void)b;
 }
 
 EM_JS(void, PostQuit, (), { page.post(8); });
@@ -70,11 +68,11 @@ EM_JS(void, PostQuit, (), { page.post(8); });
 // What is queued, then what is to be drawn: false once the program was asked to end.
 bool DrainQueue()
 {
-    int args[2];
-    while (int kind = NextEvent(args)) {
+    int number = 0;
+    while (int kind = NextEvent(&number)) {
         if (kind == forms::web::Quitting)
             return false;
-        Deliver(kind, args[0], args[1]);
+        Deliver(kind, number);
     }
     forms::web::PaintPending();
     return true;

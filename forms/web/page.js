@@ -16,8 +16,8 @@ var page = (function () {
 
   const Click = 1, Chosen = 2, Closing = 3, Typed = 5, Repaint = 6, Answer = 7;
 
-  function post(kind, a, b) {
-    queue.push([kind, a | 0, b | 0]);
+  function post(kind, number) {
+    queue.push([kind, number | 0]);
     if (wake) {
       const w = wake;
       wake = null;
@@ -754,13 +754,6 @@ var page = (function () {
     }
   }
 
-  // A change a screen reader says as it comes.
-  function announce(text) {
-    const live = document.getElementById("announce");
-    if (live)
-      live.textContent = text;
-  }
-
   // ---- Menus ----
 
   function newMenu(bar) {
@@ -1089,10 +1082,10 @@ var page = (function () {
 
   return {
     nodes, post, next, sleep, start, newForm, setClientSize, moveForm, setTitle, showForm, framePlace,
-    activate, active: () => active, beginPaint, endPaint, clip, fillRect, drawLine, decode, drawImage, drawShapes,
+    active: () => active, beginPaint, endPaint, clip, fillRect, drawLine, decode, drawImage, drawShapes,
     imageSize, showImage, drawText, measureText, newControl, destroy, setParent, setBounds, setVisible,
     setEnabled, setFont, setText, boxText, keepText, caret, setTabOrder, setFocus, setAccessible,
-    setGlyph, autoHeight, setCells, setParts, announce, newMenu, newCommand, appendItem, changeItem,
-    setMenu, closeMenus, messageBox, pixelRatio, fitDesktop, boxes, maximise, minimise, keyCode,
+    setGlyph, autoHeight, setCells, setParts, newMenu, newCommand, appendItem, changeItem,
+    setMenu, messageBox, maximise,
   };
 })();

@@ -15,7 +15,7 @@
 
 namespace forms::web {
 
-// What the page posts to the message loop; each event is its kind and two numbers (page.js).
+// What the page posts to the message loop; each event is its kind and a number (page.js).
 enum Event {
     Click = 1,   // a button pressed: its element
     Chosen = 2,  // a menu command chosen, or its shortcut pressed: the command
