@@ -58,8 +58,15 @@ WATCH = """
 """
 
 
+@functools.lru_cache(maxsize=None)
+def compressed(path, stamp):
+    with open(path, "rb") as f:
+        return gzip.compress(f.read(), 9)
+
+
 class Handler(http.server.SimpleHTTPRequestHandler):
-    """Files as a static host serves them: compressed when the browser accepts it."""
+    """Files as a static host serves them: compressed when the browser accepts it, each file
+    compressed once (a host keeps the compressed copy), not on every request."""
 
     def log_message(self, *args):
         pass
@@ -70,8 +77,7 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             path = os.path.join(path, "index.html")
         if not os.path.isfile(path) or "gzip" not in self.headers.get("Accept-Encoding", ""):
             return super().send_head()
-        with open(path, "rb") as f:
-            body = gzip.compress(f.read(), 9)
+        body = compressed(path, os.stat(path).st_mtime_ns)
         self.send_response(200)
         self.send_header("Content-Type", self.guess_type(path))
         self.send_header("Content-Encoding", "gzip")
@@ -85,6 +91,10 @@ Handler.extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_ma
 
 
 def serve(folder):
+    for name in os.listdir(folder):  # compressed before the first visit, as a host has them
+        path = os.path.join(folder, name)
+        if os.path.isfile(path):
+            compressed(path, os.stat(path).st_mtime_ns)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Handler, directory=folder))
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return f"http://127.0.0.1:{server.server_address[1]}"

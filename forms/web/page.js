@@ -397,26 +397,34 @@ var page = (function () {
     return canvas;
   }
 
-  async function decodeOne(bytes, type) {
-    try {
-      return await createImageBitmap(new Blob([bytes], {type}), {premultiplyAlpha: "none", colorSpaceConversion: "none"});
-    } catch (error) {
-      return null;
+  // The browser's decoding of the program's pictures (pictures.cpp), started for every file
+  // in their folder at the first ask: it decodes them side by side while the program makes
+  // its windows, and each picture the program then asks for is ready or nearly. A file that is
+  // no picture the browser knows gives null.
+  let decoded = null; // path -> promise of its image
+  function decodeFile(path) {
+    if (!decoded) {
+      decoded = new Map();
+      const folder = path.slice(0, path.lastIndexOf("/") + 1);
+      for (const name of FS.readdir(folder))
+        if (FS.isFile(FS.stat(folder + name).mode))
+          decoded.set(folder + name, createImageBitmap(new Blob([FS.readFile(folder + name)]),
+                                                       {premultiplyAlpha: "none", colorSpaceConversion: "none"}).catch(() => null));
     }
+    return decoded.get(path) || Promise.resolve(null);
   }
 
-  // The picture and its twin with twice the pixels (none: empty bytes), decoded by the
-  // browser; 0 when they are no picture or do not match.
-  async function decode(bytes, twinBytes, bitmap) {
-    const type = bitmap ? "image/bmp" : "image/jpeg";
-    const image = await decodeOne(bytes, type);
+  // The picture and its twin with twice the pixels (none: no path), both in the program's
+  // folder of pictures; 0 when they are no picture or do not match.
+  async function decode(path, twinPath, bitmap) {
+    const image = await decodeFile(path);
     if (!image)
       return 0;
     const entry = {bitmap: image, width: image.width, height: image.height, keyed: null, twin: null, twinKeyed: null};
     if (bitmap)
       entry.keyed = keyed(image);
-    if (twinBytes.length) {
-      const twin = await decodeOne(twinBytes, type);
+    if (twinPath) {
+      const twin = await decodeFile(twinPath);
       if (!twin || twin.width !== 2 * image.width || twin.height !== 2 * image.height)
         return 0;
       entry.twin = twin;

@@ -4,8 +4,8 @@
 #include "forms/peer.h"
 #include "forms/web/web.h"
 
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 
 struct forms::peer::Raster {
     int image;         // the page's number for it and its twin
@@ -14,8 +14,10 @@ struct forms::peer::Raster {
 
 namespace {
 
-EM_ASYNC_JS(int, DecodeImage, (const char* bytes, int size, const char* twin, int twinSize, bool bitmap), {
-    return await page.decode(HEAPU8.slice(bytes, bytes + size), HEAPU8.slice(twin, twin + twinSize), bitmap);
+const String assets = "/assets/"; // where the program's files are in the page's memory (backend.cmake)
+
+EM_ASYNC_JS(int, DecodeImage, (const char* path, const char* twinPath, bool bitmap), {
+    return await page.decode(UTF8ToString(path), UTF8ToString(twinPath), bitmap);
 });
 EM_JS(int, ImageSize, (int image), { return page.imageSize(image); });
 
@@ -38,22 +40,24 @@ int ImageOf(const TPicture& picture)
 
 namespace forms::peer {
 
-// The program's files are in the page's memory, under /assets (backend.cmake).
 std::string EmbeddedBytes(const String& name)
 {
     if (name.empty() || name.find('/') != String::npos)
         return {};
-    std::ifstream file("/assets/" + name, std::ios::binary);
-    return file ? std::string(std::istreambuf_iterator<char>(file), {}) : std::string();
+    // In one read: a stream's characters one by one each cost a call into the page's files.
+    std::ifstream file(assets + name, std::ios::binary | std::ios::ate);
+    std::string bytes(file ? size_t(file.tellg()) : 0, '\0');
+    return file.seekg(0).read(bytes.data(), std::streamsize(bytes.size())) ? bytes : std::string();
 }
 
 // A bitmap (its colour at the bottom-left pixel see-through where asked) or a JPEG; the twin,
-// when there is one, decoded with it.
+// when there is one, decoded with it. The page decodes the embedded files the bytes are read
+// from, all of them at once (page.js).
 std::shared_ptr<const Raster> Decode(const String& name, const std::string& bytes)
 {
-    const std::string twin = EmbeddedBytes(TwinName(name));
+    const String twin = assets + TwinName(name);
     const bool bitmap = bytes.starts_with("BM");
-    const int image = DecodeImage(bytes.data(), int(bytes.size()), twin.data(), int(twin.size()), bitmap);
+    const int image = DecodeImage((assets + name).c_str(), std::filesystem::exists(twin) ? twin.c_str() : "", bitmap);
     if (!image)
         throw Exception("Invalid picture " + name);
     const int size = ImageSize(image);

@@ -6,9 +6,10 @@ SITE (build-web) is served on the loopback address and opened in headless Chromi
 page's calendar clock stopped at 1970-01-01 00:00:00 UTC, set before any script of the page
 runs. It checks the window, the first deal after F2 read from what the board shows, a ring
 turn, what a screen reader reads of the ring buttons and the board, the records table
-loaded from the bytes the Windows program wrote and saved back unchanged, and a start with no
-network once the site has been visited. Prints each step;
-exits 0 when all hold."""
+loaded from the bytes the Windows program wrote and saved back unchanged, the game played to
+its end with the ring buttons (its monotonic clock sped up) and the win stored among those
+records, and a start with no network once the site has been visited, the win still there.
+Prints each step; exits 0 when all hold."""
 
 import json
 import os
@@ -19,6 +20,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from chromium import Browser  # noqa: E402
 from run import serve  # noqa: E402
+import solve  # noqa: E402
 
 # The top-left corner of each slot's ball in the client area; slot 19 of each ring is the
 # other ring's slot 14. The balls are 32 pixels across.
@@ -42,8 +44,12 @@ assert len(WINDOWS_TABLE) == 3 * 28
 RING_BUTTONS = ["Левое кольцо по часовой стрелке", "Левое кольцо против часовой стрелки",
                 "Правое кольцо по часовой стрелке", "Правое кольцо против часовой стрелки"]
 
-# Before the page's own scripts: the calendar stands at 0; the monotonic clock runs on.
-FROZEN_CLOCK = """
+RING_MOVES = dict(zip("LlRr", RING_BUTTONS))  # solve.py's moves
+WINNER = "Ёж Проверкин"
+
+# Before the page's own scripts: the calendar stands at 0; the monotonic clock runs on, as
+# fast as setClockSpeed says, and timers with it.
+CLOCKS = """
 (() => {
   const Real = Date;
   class Frozen extends Real {
@@ -51,6 +57,11 @@ FROZEN_CLOCK = """
     static now() { return 0; }
   }
   globalThis.Date = Frozen;
+  const real = performance.now.bind(performance), later = setTimeout;
+  let base = 0, from = 0, speed = 1;
+  performance.now = () => base + (real() - from) * speed;
+  globalThis.setTimeout = (work, ms, ...rest) => later(work, (ms || 0) / speed, ...rest);
+  globalThis.setClockSpeed = times => { base = performance.now(); from = real(); speed = times; };
 })();
 """
 
@@ -81,33 +92,58 @@ class Game:
     def js(self, expression, timeout=30):
         return self.page.evaluate(expression, timeout)
 
-    def board(self):
-        """The colour shown at the middle of each slot's ball, left ring then right."""
-        rings = json.dumps([LEFT_RING, RIGHT_RING])
-        pixels = self.js(f"""(() => {{
-            const canvas = document.querySelector('.frame .client > canvas');
-            const c = canvas.getContext('2d'), ratio = canvas.width / parseInt(canvas.style.width);
-            return {rings}.map(ring => ring.map(([x, y]) =>
-                Array.from(c.getImageData(Math.round((x + 16) * ratio), Math.round((y + 16) * ratio), 1, 1).data.slice(0, 3))));
-        }})()""")
+    # The colour shown at the middle of each slot's ball, left ring then right, as one string
+    # of 20 and one of 20 letters ("?" for none of the four).
+    BOARD = f"""(() => {{
+        const canvas = document.querySelector('.frame .client > canvas');
+        const c = canvas.getContext('2d'), ratio = canvas.width / parseInt(canvas.style.width);
+        const colours = {json.dumps(COLOURS)};
+        const name = rgb => Object.keys(colours).find(key =>
+            colours[key].reduce((sum, value, i) => sum + (value - rgb[i]) ** 2, 0) < 40 ** 2) || "?";
+        return {json.dumps([LEFT_RING, RIGHT_RING])}.map(ring => ring.map(([x, y]) =>
+            name(c.getImageData(Math.round((x + 16) * ratio), Math.round((y + 16) * ratio), 1, 1).data)).join(""));
+    }})()"""
 
-        def name(rgb):
-            for key, ref in COLOURS.items():
-                if sum((a - b) ** 2 for a, b in zip(rgb, ref)) < 40 ** 2:
-                    return key
-            return "?"
-        return tuple("".join(name(p) for p in ring) for ring in pixels)
+    def board(self):
+        return tuple(self.js(self.BOARD))
+
+    def turn(self, move, expected):
+        """One ring turned with its button; true once the board shows what is expected and the
+        move has ended (another click before would be a move nested in its last wait)."""
+        self.click(f".frame .client > .button[aria-label=\"{RING_MOVES[move]}\"]")
+        return self.js(f"""(async () => {{
+            const expected = {json.dumps(list(expected))}, until = performance.now() + 200000;
+            const later = ms => new Promise(resolve => setTimeout(resolve, ms));
+            while (JSON.stringify({self.BOARD}) !== JSON.stringify(expected))
+                if (performance.now() > until) return false; else await later(5);
+            await later(150); // the move's last wait, 100 ms, and its end
+            return true;
+        }})()""")
 
     def key(self, key, code):
         self.js(f"document.activeElement.dispatchEvent(new KeyboardEvent('keydown', "
                 f"{{key: {json.dumps(key)}, code: {json.dumps(code)}, bubbles: true, cancelable: true}}))")
 
     def click(self, selector, index=0):
-        box = self.js(f"(() => {{ const r = document.querySelectorAll({json.dumps(selector)})[{index}]"
-                      f".getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; }})()")
+        self.click_on(f"document.querySelectorAll({json.dumps(selector)})[{index}]")
+
+    def click_on(self, element):
+        """A click of the mouse in the middle of the element the expression gives."""
+        box = self.js(f"(() => {{ const r = ({element}).getBoundingClientRect();"
+                      f" return [r.left + r.width / 2, r.top + r.height / 2]; }})()")
         for kind in ("mousePressed", "mouseReleased"):
             self.page.send("Input.dispatchMouseEvent", {"type": kind, "x": box[0], "y": box[1], "button": "left",
                                                         "clickCount": 1})
+
+    def show_records(self):
+        self.click(".frame .menubar .slot > .item", 0)
+        self.click(".frame .menubar .slot .menu .item", 1)  # Рекорды
+
+    def records(self):
+        """The records table's rows below its heading, each as its cells' texts."""
+        return self.js("Array.from(document.querySelectorAll('.grid .row')).slice(1)"
+                       ".map(r => Array.from(r.querySelectorAll('.cell')).map(c => c.textContent.trim()))"
+                       ".filter(r => r.length > 2 && r[1])")
 
     def wait(self, condition, seconds=10):
         end = time.monotonic() + seconds
@@ -136,7 +172,7 @@ def main(site):
     downloads = tempfile.mkdtemp(prefix="page-downloads-")
     with Browser(1024, 800) as browser:
         page = browser.new_page()
-        page.send("Page.addScriptToEvaluateOnNewDocument", {"source": FROZEN_CLOCK})
+        page.send("Page.addScriptToEvaluateOnNewDocument", {"source": CLOCKS})
         browser.send("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": downloads})
         page.navigate(base + "/index.html")
         game = Game(page)
@@ -175,11 +211,9 @@ def main(site):
         page.send("DOM.setFileInputFiles", {"nodeId": loader, "files": [table]})
         check("a records file loads", game.wait(lambda: game.js(
             "document.getElementById('records-status').textContent") == "Рекорды загружены."))
-        game.click(".frame .menubar .slot > .item", 0)
-        game.click(".frame .menubar .slot .menu .item", 1)  # Рекорды
-        cells = game.wait(lambda: game.js("document.querySelectorAll('.grid .cell').length") > 0)
-        shown = game.js("Array.from(document.querySelectorAll('.grid .row')).slice(1, 4)"
-                        ".map(r => Array.from(r.querySelectorAll('.cell')).map(c => c.textContent.trim()))") if cells else []
+        game.show_records()
+        game.wait(lambda: game.records())
+        shown = game.records()
         names = [row[1] for row in shown if len(row) > 2]
         times = [row[2] for row in shown if len(row) > 2]
         check("the records table shows the loaded names and times",
@@ -191,6 +225,40 @@ def main(site):
         check("the table saves back as the same bytes", game.wait(
             lambda: os.path.exists(saved) and open(saved, "rb").read() == WINDOWS_TABLE))
 
+        # The game played to its end: the board as it stands solved, move by move.
+        left, right = game.board()
+        board = left[:19] + right[:19]
+        moves = solve.solve(board) if (left[19], right[19]) == (right[14], left[14]) else None
+        check("the board read from the page is solvable", moves is not None, f"{left} {right}")
+        game.js("setClockSpeed(20)")
+        for move in moves or []:
+            board = solve.play(board, move)
+            shown = (board[:19] + board[33], board[19:] + board[14])
+            if not game.turn(move, shown):
+                check(f"move {move} shows the board expected", False, f"shown {game.board()}, expected {shown}")
+                break
+        game.js("setClockSpeed(1)")
+        check(f"{len(moves or [])} moves solve the game: the panel asks for a name", game.wait(lambda: game.js(
+            "Array.from(document.querySelectorAll('.frame .title')).some(t => t.textContent === 'Браво!')")))
+        game.js("document.querySelector('.frame .client > .edit').focus()")
+        page.send("Input.insertText", {"text": WINNER})
+        game.click_on("Array.from(document.querySelectorAll('.frame .client > .button'))"
+                      ".find(b => b.textContent.trim() === 'OK')")
+        won = game.wait(lambda: WINNER in [row[1] for row in game.records()])
+        os.remove(saved)
+        game.click("#save-records")
+        stored = game.wait(lambda: os.path.exists(saved) and len(open(saved, "rb").read()) == 4 * 28)
+        records = open(saved, "rb").read() if stored else b""
+        entries = [records[i:i + 28] for i in range(0, len(records), 28)]
+        winner = WINNER.encode("cp1251")
+        entry = [e for e in entries if e[:1 + len(winner)] == bytes([len(winner)]) + winner]
+        check("the win is stored among the three records, in Windows-1251, in order of time",
+              len(entry) == 1 and entry[0][1 + len(winner):24] == bytes(23 - len(winner))
+              and [e for e in entries if e not in entry] == [WINDOWS_TABLE[i:i + 28] for i in range(0, 84, 28)]
+              and entries == sorted(entries, key=lambda e: int.from_bytes(e[24:], "little")), records.hex())
+        check("and shown in the records table", won and [row[1] for row in game.records()] == [
+            e[1:1 + e[0]].decode("cp1251") for e in entries], str(game.records()))
+
         # Every file kept: the page starts again with no network.
         check("the service worker keeps the site", game.wait(lambda: game.js(
             "navigator.serviceWorker.ready.then(r => !!r.active && !!navigator.serviceWorker.controller)"), 20))
@@ -200,6 +268,9 @@ def main(site):
         page.navigate(base + "/index.html")
         check("with no network the page starts again", game.wait(lambda: game.js(
             "!!document.querySelector('.frame:not([hidden]) .client > canvas')")))
+        game.show_records()
+        check("and the win is still in the records", game.wait(
+            lambda: WINNER in [row[1] for row in game.records()]), str(game.records()))
 
         errors = [text for kind, text in page.console if kind in ("error", "exception")]
         check("the page reported no error", not errors, str(errors))
