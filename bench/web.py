@@ -178,26 +178,81 @@ def main(runs):
     with Browser(1024, 800) as browser:
         page = browser.new_page()
         page.send("Performance.enable")
+        page.send("Page.addScriptToEvaluateOnNewDocument", {"source": SLICES})
         page.navigate(game_url)
         page.wait_for("!!document.querySelector('.frame:not([hidden]) .client > canvas')")
         time.sleep(1)
-        before = cpu(page)
-        time.sleep(3)
-        print(f"idle, no game, 3 s: {cpu(page) - before:.1f} ms of CPU")
-        page.evaluate("document.querySelector('.frame').focus(); document.querySelector('.frame')"
-                      ".dispatchEvent(new KeyboardEvent('keydown', {key: 'F2', code: 'F2', bubbles: true}))")
-        time.sleep(1.5)
-        before = cpu(page)
-        time.sleep(3)
-        print(f"idle, clock running, 3 s: {cpu(page) - before:.1f} ms of CPU")
-        turns = []
-        for _ in range(10):
-            before = cpu(page)
-            page.evaluate("document.querySelector('.frame .client > .button').click()")
-            time.sleep(1.2)  # a turn's steps, 300 ms each, and what follows them
-            turns.append(cpu(page) - before)
-        print(f"one ring turn: {median(turns):.1f} ms of CPU (median of 10, range {min(turns):.1f}-{max(turns):.1f}),"
-              f" the clock's ticks in that time included")
+        for game in (False, True):
+            if game:
+                page.evaluate("document.querySelector('.frame').focus(); document.querySelector('.frame')"
+                              ".dispatchEvent(new KeyboardEvent('keydown', {key: 'F2', code: 'F2', bubbles: true}))")
+                time.sleep(1.5)
+            before = cpu(page), page.evaluate("programTime")
+            idle = trace(page, lambda: time.sleep(3))
+            print(f"idle, {'clock running' if game else 'no game'}, 3 s: {cpu(page) - before[0]:.1f} ms of the page's"
+                  f" thread, {page.evaluate('programTime') - before[1]:.2f} ms of it the program's;"
+                  f" {idle['tasks']} tasks, {idle['program']} of them the program's")
+        button = page.evaluate("(() => { const r = document.querySelector('.frame .client > .button')"
+                               ".getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+        turns, own = [], []
+        for _ in range(20):
+            before = cpu(page), page.evaluate("programTime")
+            for kind in ("mousePressed", "mouseReleased"):
+                page.send("Input.dispatchMouseEvent", {"type": kind, "x": button[0], "y": button[1], "button": "left",
+                                                       "clickCount": 1})
+            time.sleep(0.6)  # a turn's three frames, 100 ms apart, and what follows them
+            turns.append(cpu(page) - before[0])
+            own.append(page.evaluate("programTime") - before[1])
+        print(f"one ring turn, clicked with the mouse (median of 20): {median(turns):.1f} ms of the page's thread"
+              f" ({min(turns):.1f}-{max(turns):.1f}), {median(own):.2f} ms of it the program's"
+              f" ({min(own):.2f}-{max(own):.2f}); a clock tick in some")
+
+
+# Before the page's scripts: the time the program runs on the page's thread, from each return
+# of its wait (page.sleep) to its next wait, its drawing calls included.
+SLICES = """
+(() => {
+  let page, resumed = null;
+  window.programTime = 0;
+  Object.defineProperty(window, "page", {configurable: true, get: () => page, set: value => {
+    page = value;
+    const sleep = page.sleep;
+    page.sleep = ms => {
+      if (resumed !== null)
+        window.programTime += performance.now() - resumed;
+      resumed = null;
+      return sleep(ms).then(() => { resumed = performance.now(); });
+    };
+  }});
+})();
+"""
+
+
+def trace(page, action):
+    """The tasks on the page's thread while the action ran: how many, and how many of them ran
+    the page's script (a timer or an event of the program's)."""
+    browser = page.browser
+    browser.send("Tracing.start", {"traceConfig": {"includedCategories": ["toplevel", "devtools.timeline", "v8"]},
+                                   "transferMode": "ReportEvents"}, page.session)
+    action()
+    browser.send("Tracing.end", None, page.session)
+    events = [e for method, params, _ in browser.events if method == "Tracing.dataCollected" for e in params["value"]]
+    browser.events[:] = [e for e in browser.events if e[0] != "Tracing.dataCollected"]
+    while True:
+        message = browser._read_message(60)
+        if message.get("method") == "Tracing.dataCollected":
+            events += message["params"]["value"]
+        elif message.get("method") == "Tracing.tracingComplete":
+            break
+    main = {(e["pid"], e["tid"]) for e in events if e.get("name") == "thread_name"
+            and e["args"]["name"] == "CrRendererMain"}
+    spans = sorted((e for e in events if e.get("ph") == "X" and "dur" in e and (e["pid"], e["tid"]) in main),
+                   key=lambda e: e["ts"])
+    tasks = [e for e in spans if e["name"] == "ThreadControllerImpl::RunTask"]
+    scripted = {id(task) for task in tasks for e in spans
+                if e["name"] in ("v8.callFunction", "FunctionCall", "TimerFire")
+                and task["ts"] <= e["ts"] < task["ts"] + task["dur"]}
+    return {"tasks": len(tasks), "program": len(scripted)}
 
 
 if __name__ == "__main__":

@@ -83,7 +83,7 @@ TControl::~TControl()
 {
     DestroyComponents();
     if (parent_)
-        std::erase(parent_->placed_, this);
+        parent_->Unplace(this);
     if (widget_)
         peer::DestroyControl(std::exchange(widget_, nullptr));
 }
@@ -117,10 +117,10 @@ void TControl::SetParent(TForm* parent)
     if (!widget_)
         Invalidate(); // where it stood
     if (parent_)
-        std::erase(parent_->placed_, this);
+        parent_->Unplace(this);
     parent_ = parent;
     if (parent_) {
-        parent_->placed_.push_back(this);
+        parent_->Place(this);
         if (parentFont_) {
             auto onChange = std::move(font_.OnChange);
             font_.Assign(*parent_->Font());

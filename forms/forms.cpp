@@ -69,14 +69,20 @@ TForm::~TForm()
         Application->mainForm_ = nullptr;
 }
 
-std::vector<TGraphicControl*> TForm::Graphics() const
+void TForm::Place(TControl* control)
 {
-    std::vector<TGraphicControl*> graphics;
-    for (TControl* control : placed_)
-        if (auto* graphic = dynamic_cast<TGraphicControl*>(control))
-            graphics.push_back(graphic);
-    std::sort(graphics.begin(), graphics.end(), [](auto* a, auto* b) { return a->MadeBefore(*b); });
-    return graphics;
+    placed_.push_back(control);
+    if (auto* graphic = dynamic_cast<TGraphicControl*>(control))
+        graphics_.insert(std::upper_bound(graphics_.begin(), graphics_.end(), graphic,
+                                          [](auto* a, auto* b) { return a->MadeBefore(*b); }),
+                         graphic);
+}
+
+// Also while the control is being destroyed, when it is no longer a graphic control to ask.
+void TForm::Unplace(TControl* control)
+{
+    std::erase(placed_, control);
+    std::erase_if(graphics_, [control](TGraphicControl* graphic) { return graphic == control; });
 }
 
 std::vector<const TGraphicControl*> TForm::AccessibleParts() const

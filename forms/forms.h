@@ -48,7 +48,7 @@ public:
         return client_;
     }
     // The graphic controls standing in the client area, in the order they are drawn.
-    std::vector<TGraphicControl*> Graphics() const;
+    const std::vector<TGraphicControl*>& Graphics() const { return graphics_; }
     // Those a screen reader reads as parts of the client area: the shown ones with a name or
     // a description, in the same order.
     std::vector<const TGraphicControl*> AccessibleParts() const;
@@ -77,6 +77,11 @@ private:
     bool secondary_; // made while there was a main window: it stays with that one
     forms::native::Control client_ = nullptr;
     std::vector<TControl*> placed_; // the controls standing in the client area
+    // Those of them drawn, in the order they were made: kept as they come and go, as every
+    // drawing and every look by a screen reader goes through them.
+    std::vector<TGraphicControl*> graphics_;
+    void Place(TControl* control);
+    void Unplace(TControl* control);
 };
 
 // Stored shortcut values: the key code in the low byte, 0x8000 for Alt.

@@ -746,20 +746,23 @@ var page = (function () {
   // Each: "left top width height role" with its name and description; they are not drawn.
   function setParts(client, parts) {
     const holder = nodes[client].querySelector(":scope > .parts");
-    holder.textContent = "";
-    for (const p of parts) {
+    // Changed in place, not made anew: a screen reader keeps its place on a part whose
+    // description a move changed.
+    while (holder.children.length > parts.length)
+      holder.lastChild.remove();
+    parts.forEach((p, i) => {
       const left = p[0], top = p[1], width = p[2], height = p[3], role = p[4], name = p[5], description = p[6];
-      const part = make("div", "part", holder);
+      const part = holder.children[i] || make("div", "part", holder);
       Object.assign(part.style, {left: left + "px", top: top + "px", width: width + "px", height: height + "px"});
-      if (role === "img") {
-        part.setAttribute("role", "img");
-        part.setAttribute("aria-label", name);
-      } else {
-        part.textContent = name;
-      }
-      if (description)
-        part.setAttribute("aria-description", description);
-    }
+      const attributes = {role: role === "img" ? "img" : null, "aria-label": role === "img" ? name : null,
+                          "aria-description": description || null};
+      for (const key in attributes)
+        if (part.getAttribute(key) !== attributes[key])
+          attributes[key] === null ? part.removeAttribute(key) : part.setAttribute(key, attributes[key]);
+      const text = role === "img" ? "" : name;
+      if (part.textContent !== text)
+        part.textContent = text;
+    });
   }
 
   // ---- Menus ----
