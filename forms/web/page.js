@@ -101,6 +101,52 @@ var page = (function () {
     });
   }
 
+  // A sizeable window's edges and corners take the pointer and change the size of its client
+  // area, and its place when they are the left or top ones, as a desktop's frame does; the
+  // program draws it anew at its new size.
+  function resizable(frame) {
+    const grip = 4; // the frame's border and padding
+    const edges = event => {
+      const r = frame.getBoundingClientRect(), g = grip * desktopScale();
+      return {left: event.clientX < r.left + g, right: event.clientX >= r.right - g,
+              top: event.clientY < r.top + g, bottom: event.clientY >= r.bottom - g};
+    };
+    const cursor = e => (e.top ? "n" : e.bottom ? "s" : "") + (e.left ? "w" : e.right ? "e" : "");
+    frame.addEventListener("pointermove", event => {
+      if (event.target === frame)
+        frame.style.cursor = cursor(edges(event)) ? cursor(edges(event)) + "-resize" : "";
+    });
+    frame.addEventListener("pointerdown", event => {
+      const e = edges(event);
+      if (event.button !== 0 || event.target !== frame || !cursor(e))
+        return;
+      event.preventDefault();
+      const id = Number(frame.dataset.id), client = nodes[id + 1], scale = desktopScale();
+      const startX = event.clientX, startY = event.clientY, left = frame.offsetLeft, top = frame.offsetTop;
+      const width = parseInt(client.style.width) || 0, height = parseInt(client.style.height) || 0;
+      frame.setPointerCapture(event.pointerId);
+      const move = m => {
+        const dx = Math.round((m.clientX - startX) / scale), dy = Math.round((m.clientY - startY) / scale);
+        const w = Math.max(100, width + (e.right ? dx : e.left ? -dx : 0));
+        const h = Math.max(0, height + (e.bottom ? dy : e.top ? -dy : 0));
+        if (e.left)
+          frame.style.left = left + width - w + "px";
+        if (e.top)
+          frame.style.top = top + height - h + "px";
+        setClientSize(id, w, h);
+        post(Repaint);
+      };
+      const end = () => {
+        frame.removeEventListener("pointermove", move);
+        frame.removeEventListener("pointerup", end);
+        frame.removeEventListener("pointercancel", end);
+      };
+      frame.addEventListener("pointermove", move);
+      frame.addEventListener("pointerup", end);
+      frame.addEventListener("pointercancel", end);
+    });
+  }
+
   // A window: its caption bar (icon, title, close button), the place for a menu bar, and its
   // client area with a canvas the graphic controls are drawn on. Its client area's number is
   // the window's plus one.
@@ -139,6 +185,8 @@ var page = (function () {
         maximise(frame, !frame.classList.contains("maximised"));
     });
     draggable(frame, caption);
+    if (sizeable)
+      resizable(frame);
     const client = make("div", "client", frame);
     const canvas = make("canvas", "", client);
     canvas.setAttribute("aria-hidden", "true");

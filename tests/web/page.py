@@ -8,7 +8,8 @@ runs. It checks the window, the first deal after F2 read from what the board sho
 turn, what a screen reader reads of the ring buttons and the board, the records table
 loaded from the bytes the Windows program wrote and saved back unchanged, the game played to
 its end with the ring buttons (its monotonic clock sped up) and the win stored among those
-records, and a start with no network once the site has been visited, the win still there.
+records, the panel sized by dragging its corner, and a start with no network once the site
+has been visited, the win still there.
 Prints each step; exits 0 when all hold."""
 
 import json
@@ -258,6 +259,22 @@ def main(site):
               and entries == sorted(entries, key=lambda e: int.from_bytes(e[24:], "little")), records.hex())
         check("and shown in the records table", won and [row[1] for row in game.records()] == [
             e[1:1 + e[0]].decode("cp1251") for e in entries], str(game.records()))
+
+        # The panel is sized by dragging its corner, and a screen chosen gives it its size back.
+        panel = "document.querySelector('.frame.sizeable')"
+        size = f"(() => {{ const c = {panel}.querySelector('.client'); return [c.offsetWidth, c.offsetHeight]; }})()"
+        shown = game.js(size)
+        corner = game.js(f"(() => {{ const r = {panel}.getBoundingClientRect(); return [r.right - 2, r.bottom - 2]; }})()")
+        for kind, x, y in (("mousePressed", 0, 0), ("mouseMoved", 20, 10), ("mouseMoved", 40, 30),
+                           ("mouseReleased", 40, 30)):
+            page.send("Input.dispatchMouseEvent", {"type": kind, "x": corner[0] + x, "y": corner[1] + y,
+                                                   "button": "left", "buttons": 0 if kind == "mouseReleased" else 1,
+                                                   "clickCount": 1})
+        check("the panel's corner dragged 40 by 30 makes its client area that much larger",
+              game.js(size) == [shown[0] + 40, shown[1] + 30], f"{shown} -> {game.js(size)}")
+        game.show_records()
+        check("and the records screen gives it its size back", game.wait(lambda: game.js(size) == shown),
+              f"{game.js(size)}, expected {shown}")
 
         # Every file kept: the page starts again with no network.
         check("the service worker keeps the site", game.wait(lambda: game.js(
