@@ -372,6 +372,8 @@ var page = (function () {
   function rescale() {
     for (const client of desktop.querySelectorAll(".client"))
       sizeCanvas(client);
+    for (const canvas of desktop.querySelectorAll("canvas[data-image]"))
+      showImage(canvas, Number(canvas.dataset.image), parseInt(canvas.style.width) || 0, parseInt(canvas.style.height) || 0);
     post(Repaint);
   }
 
@@ -427,7 +429,7 @@ var page = (function () {
 
   // ---- Pictures ----
 
-  const images = [null]; // by number: {bitmap, keyed, twin, twinKeyed, width, height}
+  const images = [null]; // by number: {bitmap, keyed, width, height, twinPath, twin, twinKeyed}
 
   // The bitmap with the colour of its bottom-left pixel see-through.
   function keyed(bitmap) {
@@ -445,54 +447,85 @@ var page = (function () {
     return canvas;
   }
 
-  // The browser's decoding of the program's pictures (pictures.cpp), started for every file
-  // in their folder at the first ask: it decodes them side by side while the program makes
-  // its windows, and each picture the program then asks for is ready or nearly. A file that is
-  // no picture the browser knows gives null.
-  let decoded = null; // path -> promise of its image
-  function decodeFile(path) {
-    if (!decoded) {
-      decoded = new Map();
-      const folder = path.slice(0, path.lastIndexOf("/") + 1);
-      for (const name of FS.readdir(folder))
-        if (FS.isFile(FS.stat(folder + name).mode))
-          decoded.set(folder + name, createImageBitmap(new Blob([FS.readFile(folder + name)]),
-                                                       {premultiplyAlpha: "none", colorSpaceConversion: "none"}).catch(() => null));
-    }
-    return decoded.get(path) || Promise.resolve(null);
+  // "/assets/board.jpg" -> "/assets/board@2x.jpg": the picture with twice the pixels each way.
+  function twinOf(path) {
+    const dot = path.lastIndexOf(".");
+    return dot > path.lastIndexOf("/") ? path.slice(0, dot) + "@2x" + path.slice(dot) : path + "@2x";
   }
 
-  // The picture and its twin with twice the pixels (none: no path), both in the program's
-  // folder of pictures; 0 when they are no picture or do not match.
-  async function decode(path, twinPath, bitmap) {
+  // The browser's decoding of the program's pictures (pictures.cpp), started at the first ask
+  // for every file in their folder, but for the twins where the screen has one pixel to the
+  // page's: it decodes them side by side while the program makes its windows, and each
+  // picture the program then asks for is ready or nearly. A file that is no picture the
+  // browser knows gives null.
+  let decoded = null; // path -> promise of its image
+  function decodeFile(path) {
+    const start = file => {
+      let bytes;
+      try {
+        bytes = FS.readFile(file);
+      } catch (error) {
+        return Promise.resolve(null);
+      }
+      return createImageBitmap(new Blob([bytes]), {premultiplyAlpha: "none", colorSpaceConversion: "none"}).catch(() => null);
+    };
+    if (!decoded) {
+      decoded = new Map();
+      const folder = path.slice(0, path.lastIndexOf("/") + 1), names = FS.readdir(folder);
+      for (const name of names)
+        if (FS.isFile(FS.stat(folder + name).mode) && (pixelRatio() > 1 || !names.some(n => twinOf(folder + n) === folder + name)))
+          decoded.set(folder + name, start(folder + name));
+    }
+    if (!decoded.has(path))
+      decoded.set(path, start(path));
+    return decoded.get(path);
+  }
+
+  // The twin decoded and kept; false when it is no picture of twice the size.
+  async function decodeTwin(entry) {
+    const twin = await decodeFile(entry.twinPath);
+    if (!twin || twin.width !== 2 * entry.width || twin.height !== 2 * entry.height)
+      return false;
+    entry.twinKeyed = entry.keyed ? keyed(twin) : null;
+    entry.twin = twin;
+    return true;
+  }
+
+  // The picture at the path; 0 when it is no picture, or its twin with twice the pixels, if
+  // it has one, does not match. The twin is decoded with it where the screen has more than
+  // one pixel to the page's, and elsewhere when first drawn on such a screen.
+  async function decode(path, bitmap) {
     const image = await decodeFile(path);
     if (!image)
       return 0;
-    const entry = {bitmap: image, width: image.width, height: image.height, keyed: null, twin: null, twinKeyed: null};
-    if (bitmap)
-      entry.keyed = keyed(image);
-    if (twinPath) {
-      const twin = await decodeFile(twinPath);
-      if (!twin || twin.width !== 2 * image.width || twin.height !== 2 * image.height)
-        return 0;
-      entry.twin = twin;
-      if (bitmap)
-        entry.twinKeyed = keyed(twin);
-    }
+    const entry = {bitmap: image, width: image.width, height: image.height, keyed: bitmap ? keyed(image) : null,
+                   twinPath: FS.analyzePath(twinOf(path)).exists ? twinOf(path) : null, twin: null, twinKeyed: null};
+    if (entry.twinPath && pixelRatio() > 1 && !await decodeTwin(entry))
+      return 0;
     images.push(entry);
     return images.length - 1;
+  }
+
+  // What the screen shows of the picture (its see-through copy where asked): the twin where
+  // there is more than one pixel to the page's. A twin not decoded yet (the screen changed
+  // since the start) is decoded then, the picture meanwhile shown from its own pixels, and
+  // everything drawn again once it is there.
+  function pixels(image, transparent) {
+    const twin = pixelRatio() > 1 && image.twinPath;
+    if (twin && !image.twin && !image.decodingTwin)
+      image.decodingTwin = decodeTwin(image).then(done => done && rescale());
+    if (transparent && image.keyed)
+      return twin && image.twin ? image.twinKeyed : image.keyed;
+    return twin && image.twin ? image.twin : image.bitmap;
   }
 
   // Scaled onto the target, from the twin where the screen has more than one pixel to the
   // page's.
   function drawImage(id, left, top, width, height, transparent) {
-    const image = images[id];
-    const twin = pixelRatio() > 1 && image.twin;
-    const source = transparent && image.keyed ? (twin ? image.twinKeyed : image.keyed) : (twin ? image.twin : image.bitmap);
     const c = paint.context;
     c.imageSmoothingEnabled = true;
     c.imageSmoothingQuality = "high";
-    c.drawImage(source, left, top, width, height);
+    c.drawImage(pixels(images[id], transparent), left, top, width, height);
   }
 
   // A metafile's shapes (metafile.cpp) mapped from its bounds onto the target, clipped to it.
@@ -538,18 +571,16 @@ var page = (function () {
   // A picture drawn on a canvas element of its own size (a button's glyph, a window's icon).
   function showImage(canvas, id, width, height) {
     const ratio = pixelRatio();
+    canvas.dataset.image = id; // shown again when the screen's pixels change
     canvas.style.width = width + "px";
     canvas.style.height = height + "px";
     canvas.width = Math.round(width * ratio);
     canvas.height = Math.round(height * ratio);
     if (!id)
       return;
-    const image = images[id];
-    const twin = ratio > 1 && image.twin;
-    const source = image.keyed ? (twin ? image.twinKeyed : image.keyed) : (twin ? image.twin : image.bitmap);
     const c = canvas.getContext("2d");
     c.imageSmoothingQuality = "high";
-    c.drawImage(source, 0, 0, canvas.width, canvas.height);
+    c.drawImage(pixels(images[id], true), 0, 0, canvas.width, canvas.height);
   }
 
   // ---- Text ----
@@ -749,7 +780,6 @@ var page = (function () {
   function setGlyph(id, image, width, height) {
     const canvas = nodes[id].querySelector(".glyph");
     canvas.hidden = !image;
-    canvas.dataset.image = image;
     showImage(canvas, image, width, height);
   }
 

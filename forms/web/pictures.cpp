@@ -4,7 +4,6 @@
 #include "forms/peer.h"
 #include "forms/web/web.h"
 
-#include <filesystem>
 #include <fstream>
 
 struct forms::peer::Raster {
@@ -16,17 +15,8 @@ namespace {
 
 const String assets = "/assets/"; // where the program's files are in the page's memory (backend.cmake)
 
-EM_ASYNC_JS(int, DecodeImage, (const char* path, const char* twinPath, bool bitmap), {
-    return await page.decode(UTF8ToString(path), UTF8ToString(twinPath), bitmap);
-});
+EM_ASYNC_JS(int, DecodeImage, (const char* path, bool bitmap), { return await page.decode(UTF8ToString(path), bitmap); });
 EM_JS(int, ImageSize, (int image), { return page.imageSize(image); });
-
-// "board.jpg" -> "board@2x.jpg": the picture drawn with twice the pixels each way.
-String TwinName(const String& name)
-{
-    const size_t dot = name.rfind('.');
-    return dot == String::npos ? name + "@2x" : name.substr(0, dot) + "@2x" + name.substr(dot);
-}
 
 } // namespace
 
@@ -50,14 +40,12 @@ std::string EmbeddedBytes(const String& name)
     return file.seekg(0).read(bytes.data(), std::streamsize(bytes.size())) ? bytes : std::string();
 }
 
-// A bitmap (its colour at the bottom-left pixel see-through where asked) or a JPEG; the twin,
-// when there is one, decoded with it. The page decodes the embedded files the bytes are read
-// from, all of them at once (page.js).
+// A bitmap (its colour at the bottom-left pixel see-through where asked) or a JPEG, with its
+// twin when there is one. The page decodes the embedded file the bytes were read from, and the
+// program's other pictures with it (page.js).
 std::shared_ptr<const Raster> Decode(const String& name, const std::string& bytes)
 {
-    const String twin = assets + TwinName(name);
-    const bool bitmap = bytes.starts_with("BM");
-    const int image = DecodeImage((assets + name).c_str(), std::filesystem::exists(twin) ? twin.c_str() : "", bitmap);
+    const int image = DecodeImage((assets + name).c_str(), bytes.starts_with("BM"));
     if (!image)
         throw Exception("Invalid picture " + name);
     const int size = ImageSize(image);

@@ -8,8 +8,8 @@ runs. It checks the window, the first deal after F2 read from what the board sho
 turn, what a screen reader reads of the ring buttons and the board, the records table
 loaded from the bytes the Windows program wrote and saved back unchanged, the game played to
 its end with the ring buttons (its monotonic clock sped up) and the win stored among those
-records, the panel sized by dragging its corner, and a start with no network once the site
-has been visited, the win still there.
+records, the panel sized by dragging its corner, a start with no network once the site has
+been visited, the win still there, and the page on a screen with twice the pixels.
 Prints each step; exits 0 when all hold."""
 
 import json
@@ -63,6 +63,10 @@ CLOCKS = """
   performance.now = () => base + (real() - from) * speed;
   globalThis.setTimeout = (work, ms, ...rest) => later(work, (ms || 0) / speed, ...rest);
   globalThis.setClockSpeed = times => { base = performance.now(); from = real(); speed = times; };
+  // and the pictures the browser decodes are counted
+  const decode = createImageBitmap;
+  globalThis.decodes = 0;
+  globalThis.createImageBitmap = (...args) => { ++globalThis.decodes; return decode(...args); };
 })();
 """
 
@@ -288,6 +292,19 @@ def main(site):
         game.show_records()
         check("and the win is still in the records", game.wait(
             lambda: WINNER in [row[1] for row in game.records()]), str(game.records()))
+
+        # A screen with two pixels to the page's: the canvas takes twice the pixels, drawn from
+        # the twins of the eight pictures that have one, decoded only now.
+        decodes = game.js("decodes")
+        page.send("Emulation.setDeviceMetricsOverride", {"width": 1024, "height": 800, "deviceScaleFactor": 2,
+                                                         "mobile": False})
+        canvas = "document.querySelector('.frame .client > canvas').width"
+        page.send("Page.captureScreenshot")  # headless, a frame drawn for the change; a screen draws its own
+        check("at twice the pixels the board is drawn anew from the pictures' twins, decoded then",
+              game.wait(lambda: game.js(canvas) == 2 * 513 and game.js("decodes") == decodes + 8),
+              f"canvas {game.js(canvas)} pixels wide, {game.js('decodes') - decodes} pictures decoded")
+        solved = (solve.SOLVED[:19] + solve.SOLVED[33], solve.SOLVED[19:] + solve.SOLVED[14])
+        check("and shows the solved board", game.board() == solved, f"{game.board()}")
 
         errors = [text for kind, text in page.console if kind in ("error", "exception")]
         check("the page reported no error", not errors, str(errors))
