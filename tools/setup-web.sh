@@ -1,11 +1,11 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
-# Sets up and builds the web page in build-web/: Emscripten, and Chromium and doctest for its
-# tests, from Debian; zlib's source from Debian's archive (the browser has no zlib to link
-# with); then the build with emcmake. Arguments go to CMake.
+# Sets up and builds the web page in build-web/: Emscripten, the windows' font, and Chromium
+# and doctest for its tests, from Debian; zlib's source from Debian's archive (the browser has
+# no zlib to link with); then the build with emcmake. Arguments go to CMake.
 set -eu
 cd "$(dirname "$0")/.."
-tools/install-missing.sh emscripten chromium dpkg-dev doctest-dev
+tools/install-missing.sh emscripten chromium dpkg-dev doctest-dev fonts-liberation2
 export NODE_PATH=/usr/share/nodejs # Emscripten's JavaScript helpers
 zlib=build-web/zlib
 if [ ! -f "$zlib/crc32.c" ]; then

@@ -10,6 +10,15 @@ endforeach()
 foreach(file IN LISTS site_icons)
   configure_file(${PROJECT_SOURCE_DIR}/assets/${file} ${PROJECT_BINARY_DIR}/${file} COPYONLY)
 endforeach()
+# The windows' face for a system that has none of its measures (forms.css), as Debian ships it,
+# with its licence; fetched only where needed, so the service worker keeps it once it is.
+foreach(face Regular Bold)
+  find_file(liberation_${face} LiberationSans-${face}.ttf PATHS /usr/share/fonts/truetype/liberation2
+            NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+  configure_file(${liberation_${face}} ${PROJECT_BINARY_DIR}/LiberationSans-${face}.ttf COPYONLY)
+endforeach()
+find_file(liberation_licence copyright PATHS /usr/share/doc/fonts-liberation2 NO_CMAKE_FIND_ROOT_PATH REQUIRED NO_DEFAULT_PATH)
+configure_file(${liberation_licence} ${PROJECT_BINARY_DIR}/LiberationSans-LICENSE.txt COPYONLY)
 set(site_files ${site_sources} ${site_icons} perekaten.js perekaten.wasm)
 list(TRANSFORM site_files PREPEND ${PROJECT_BINARY_DIR}/ OUTPUT_VARIABLE site_paths)
 add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/sw.js

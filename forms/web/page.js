@@ -1178,3 +1178,12 @@ var page = (function () {
     setMenu, messageBox, maximise,
   };
 })();
+
+// The windows' text is measured as the program makes them: the face it is drawn in (forms.css),
+// which the page fetches where the system has none like it, is ready before the program starts.
+var fontsReady = Promise.all(["11px", "bold 11px"].map(font => document.fonts.load(font + ' "Liberation Sans"')))
+  .catch(() => null);
+Module.preRun = [].concat(Module.preRun || [], () => {
+  addRunDependency("fonts");
+  fontsReady.then(() => removeRunDependency("fonts"));
+});

@@ -189,6 +189,13 @@ def main(site):
         place = game.js("(() => { const f = document.querySelector('.frame'); return [f.offsetLeft, f.offsetTop]; })()")
         check("it stands at 280, 135", place == [280, 135], str(place))
         check("the calendar clock stands at 0", game.js("Date.now()") == 0)
+        faces = game.js("Array.from(document.fonts).filter(face => face.family.replace(/\"/g, '') === 'Liberation Sans')"
+                        ".map(face => face.weight + ' ' + face.status)")
+        check("the windows' face, plain and bold, is loaded", sorted(faces) == [
+            "bold loaded", "normal loaded"], str(faces))
+        check("and the site's own copy of it loads, for a system with none like it", game.js(
+            "Promise.all(['Regular', 'Bold'].map(face => new FontFace('Probe ' + face, 'url(LiberationSans-' + face + '.ttf)')"
+            ".load())).then(faces => faces.every(face => face.status === 'loaded'), () => false)"))
 
         game.js("document.querySelector('.frame').focus()")
         game.key("F2", "F2")
