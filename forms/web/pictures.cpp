@@ -4,7 +4,9 @@
 #include "forms/peer.h"
 #include "forms/web/web.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 struct forms::peer::Raster {
     int image;         // the page's number for it and its twin
@@ -34,10 +36,20 @@ std::string EmbeddedBytes(const String& name)
 {
     if (name.empty() || name.find('/') != String::npos)
         return {};
-    // In one read: a stream's characters one by one each cost a call into the page's files.
-    std::ifstream file(assets + name, std::ios::binary | std::ios::ate);
-    std::string bytes(file ? size_t(file.tellg()) : 0, '\0');
-    return file.seekg(0).read(bytes.data(), std::streamsize(bytes.size())) ? bytes : std::string();
+    // Read in one piece with the system's calls: a stream would bring its locales into the
+    // program the page downloads.
+    const int file = open((assets + name).c_str(), O_RDONLY);
+    if (file < 0)
+        return {};
+    std::string bytes;
+    struct stat info;
+    if (fstat(file, &info) == 0) {
+        bytes.resize(size_t(info.st_size));
+        if (read(file, bytes.data(), bytes.size()) != ssize_t(bytes.size()))
+            bytes.clear();
+    }
+    close(file);
+    return bytes;
 }
 
 // A bitmap (its colour at the bottom-left pixel see-through where asked) or a JPEG, with its
