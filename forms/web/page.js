@@ -76,28 +76,33 @@ var page = (function () {
     frame.style.zIndex = String(++topZ);
   }
 
+  // The pointer pressed on the element followed until it is let go: move gets how far it went
+  // from where it was pressed, in the desktop's pixels.
+  function follow(element, pressed, move) {
+    pressed.preventDefault();
+    const scale = desktopScale();
+    element.setPointerCapture(pressed.pointerId);
+    const moved = e => move(Math.round((e.clientX - pressed.clientX) / scale), Math.round((e.clientY - pressed.clientY) / scale));
+    const end = () => {
+      element.removeEventListener("pointermove", moved);
+      element.removeEventListener("pointerup", end);
+      element.removeEventListener("pointercancel", end);
+    };
+    element.addEventListener("pointermove", moved);
+    element.addEventListener("pointerup", end);
+    element.addEventListener("pointercancel", end);
+  }
+
   // Dragged by its caption bar, as a window is.
   function draggable(frame, caption) {
     caption.addEventListener("pointerdown", event => {
       if (event.button !== 0 || event.target.closest("button"))
         return;
-      event.preventDefault();
-      const scale = desktopScale();
-      const startX = event.clientX, startY = event.clientY;
       const left = frame.offsetLeft, top = frame.offsetTop;
-      caption.setPointerCapture(event.pointerId);
-      const move = e => {
-        frame.style.left = Math.round(left + (e.clientX - startX) / scale) + "px";
-        frame.style.top = Math.max(0, Math.round(top + (e.clientY - startY) / scale)) + "px";
-      };
-      const end = () => {
-        caption.removeEventListener("pointermove", move);
-        caption.removeEventListener("pointerup", end);
-        caption.removeEventListener("pointercancel", end);
-      };
-      caption.addEventListener("pointermove", move);
-      caption.addEventListener("pointerup", end);
-      caption.addEventListener("pointercancel", end);
+      follow(caption, event, (dx, dy) => {
+        frame.style.left = left + dx + "px";
+        frame.style.top = Math.max(0, top + dy) + "px";
+      });
     });
   }
 
@@ -120,13 +125,10 @@ var page = (function () {
       const e = edges(event);
       if (event.button !== 0 || event.target !== frame || !cursor(e))
         return;
-      event.preventDefault();
-      const id = Number(frame.dataset.id), client = nodes[id + 1], scale = desktopScale();
-      const startX = event.clientX, startY = event.clientY, left = frame.offsetLeft, top = frame.offsetTop;
+      const id = Number(frame.dataset.id), client = nodes[id + 1];
+      const left = frame.offsetLeft, top = frame.offsetTop;
       const width = parseInt(client.style.width) || 0, height = parseInt(client.style.height) || 0;
-      frame.setPointerCapture(event.pointerId);
-      const move = m => {
-        const dx = Math.round((m.clientX - startX) / scale), dy = Math.round((m.clientY - startY) / scale);
+      follow(frame, event, (dx, dy) => {
         const w = Math.max(100, width + (e.right ? dx : e.left ? -dx : 0));
         const h = Math.max(0, height + (e.bottom ? dy : e.top ? -dy : 0));
         if (e.left)
@@ -135,15 +137,7 @@ var page = (function () {
           frame.style.top = top + height - h + "px";
         setClientSize(id, w, h);
         post(Repaint);
-      };
-      const end = () => {
-        frame.removeEventListener("pointermove", move);
-        frame.removeEventListener("pointerup", end);
-        frame.removeEventListener("pointercancel", end);
-      };
-      frame.addEventListener("pointermove", move);
-      frame.addEventListener("pointerup", end);
-      frame.addEventListener("pointercancel", end);
+      });
     });
   }
 

@@ -8,9 +8,9 @@ runs. It checks the window, the first deal after F2 read from what the board sho
 turn, what a screen reader reads of the ring buttons and the board, the records table
 loaded from the bytes the Windows program wrote and saved back unchanged, the game played to
 its end with the ring buttons (its monotonic clock sped up) and the win stored among those
-records, the panel sized by dragging its corner, a start with no network once the site has
-been visited, the win still there, and the page on a screen with twice the pixels.
-Prints each step; exits 0 when all hold."""
+records, the panel sized by dragging its corner and moved by its caption, a start with no
+network once the site has been visited, the win still there, and the page on a screen with
+twice the pixels. Prints each step; exits 0 when all hold."""
 
 import json
 import os
@@ -271,21 +271,32 @@ def main(site):
         check("and shown in the records table", won and [row[1] for row in game.records()] == [
             e[1:1 + e[0]].decode("cp1251") for e in entries], str(game.records()))
 
-        # The panel is sized by dragging its corner, and a screen chosen gives it its size back.
+        # The panel is sized by dragging its corner, and a screen chosen gives it its size back;
+        # it moves by its caption.
         panel = "document.querySelector('.frame.sizeable')"
         size = f"(() => {{ const c = {panel}.querySelector('.client'); return [c.offsetWidth, c.offsetHeight]; }})()"
         shown = game.js(size)
         corner = game.js(f"(() => {{ const r = {panel}.getBoundingClientRect(); return [r.right - 2, r.bottom - 2]; }})()")
-        for kind, x, y in (("mousePressed", 0, 0), ("mouseMoved", 20, 10), ("mouseMoved", 40, 30),
-                           ("mouseReleased", 40, 30)):
-            page.send("Input.dispatchMouseEvent", {"type": kind, "x": corner[0] + x, "y": corner[1] + y,
-                                                   "button": "left", "buttons": 0 if kind == "mouseReleased" else 1,
-                                                   "clickCount": 1})
+
+        def drag(start, dx, dy):
+            for kind, x, y in (("mousePressed", 0, 0), ("mouseMoved", dx // 2, dy // 2), ("mouseMoved", dx, dy),
+                               ("mouseReleased", dx, dy)):
+                page.send("Input.dispatchMouseEvent", {"type": kind, "x": start[0] + x, "y": start[1] + y,
+                                                       "button": "left", "buttons": 0 if kind == "mouseReleased" else 1,
+                                                       "clickCount": 1})
+        drag(corner, 40, 30)
         check("the panel's corner dragged 40 by 30 makes its client area that much larger",
               game.js(size) == [shown[0] + 40, shown[1] + 30], f"{shown} -> {game.js(size)}")
         game.show_records()
         check("and the records screen gives it its size back", game.wait(lambda: game.js(size) == shown),
               f"{game.js(size)}, expected {shown}")
+        place = f"[{panel}.offsetLeft, {panel}.offsetTop]"
+        before = game.js(place)
+        caption = game.js(f"(() => {{ const r = {panel}.querySelector('.caption').getBoundingClientRect();"
+                          f" return [r.left + r.width / 2, r.top + r.height / 2]; }})()")
+        drag(caption, 30, 20)
+        check("and dragged by its caption it moves with the pointer", game.js(place) == [before[0] + 30, before[1] + 20],
+              f"{before} -> {game.js(place)}")
 
         # Every file kept: the page starts again with no network.
         check("the service worker keeps the site", game.wait(lambda: game.js(
