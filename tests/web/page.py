@@ -321,6 +321,8 @@ def main(site):
         check("at twice the pixels the board is drawn anew from the pictures' twins, decoded then",
               game.wait(lambda: game.js(canvas) == 2 * 513 and game.js("decodes") == decodes + 8),
               f"canvas {game.js(canvas)} pixels wide, {game.js('decodes') - decodes} pictures decoded")
+        glyphs = game.js("Array.from(document.querySelectorAll('.frame .client > .button[aria-label] .glyph')).map(g => g.width)")
+        check("and the ring buttons' arrows too", glyphs == [64] * 4, str(glyphs))
         solved = (solve.SOLVED[:19] + solve.SOLVED[33], solve.SOLVED[19:] + solve.SOLVED[14])
         check("and shows the solved board", game.board() == solved, f"{game.board()}")
 
