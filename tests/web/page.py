@@ -49,8 +49,8 @@ RING_MOVES = dict(zip("LlRr", RING_BUTTONS))  # solve.py's moves
 WINNER = "Ёж Проверкин"
 
 # Before the page's own scripts: the calendar stands at 0; the monotonic clock runs on, as
-# fast as setClockSpeed says, and timers with it.
-CLOCKS = """
+# fast as setClockSpeed says, and timers with it; the pictures the browser decodes are counted.
+BEFORE_PAGE = """
 (() => {
   const Real = Date;
   class Frozen extends Real {
@@ -63,7 +63,6 @@ CLOCKS = """
   performance.now = () => base + (real() - from) * speed;
   globalThis.setTimeout = (work, ms, ...rest) => later(work, (ms || 0) / speed, ...rest);
   globalThis.setClockSpeed = times => { base = performance.now(); from = real(); speed = times; };
-  // and the pictures the browser decodes are counted
   const decode = createImageBitmap;
   globalThis.decodes = 0;
   globalThis.createImageBitmap = (...args) => { ++globalThis.decodes; return decode(...args); };
@@ -177,7 +176,7 @@ def main(site):
     downloads = tempfile.mkdtemp(prefix="page-downloads-")
     with Browser(1024, 800) as browser:
         page = browser.new_page()
-        page.send("Page.addScriptToEvaluateOnNewDocument", {"source": CLOCKS})
+        page.send("Page.addScriptToEvaluateOnNewDocument", {"source": BEFORE_PAGE})
         browser.send("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": downloads})
         page.navigate(base + "/index.html")
         game = Game(page)
