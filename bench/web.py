@@ -3,7 +3,8 @@
 """Measures the page in headless Chromium, side by side with a bare page that shows the board
 picture under a menu bar in a window of the same size:
     bench/web.py [RUNS]        (default 9; needs a built build-web/)
-For each run, in a fresh profile: the time from navigation to the window drawn, the bytes
+For each run, in a fresh profile: the time from navigation to the window drawn (and to the
+program's main, once its module is fetched, compiled and made ready), the bytes
 transferred on the first visit (as sent, compressed where the server compresses, and as
 files) and on a second visit in the same profile, and the page's memory. Then, in the game:
 the CPU time of one ring turn, and of three idle seconds with the clock running and without a
@@ -54,6 +55,13 @@ WATCH = """
   };
   const look = () => drawn() ? requestAnimationFrame(() => { window.drawnAt = performance.now(); }) : requestAnimationFrame(look);
   requestAnimationFrame(look);
+  // The moment the program's main begins: the module fetched, compiled and made ready.
+  let module;
+  Object.defineProperty(window, "Module", {configurable: true, get: () => module, set: value => {
+    module = value;
+    if (!module.onRuntimeInitialized)
+      module.onRuntimeInitialized = () => { window.mainAt = performance.now(); };
+  }});
 })();
 """
 
@@ -101,7 +109,8 @@ def serve(folder):
 
 
 def visit(page, url):
-    """Navigation to the window drawn, ms; bytes sent and bytes of files, from the network."""
+    """Navigation to the window drawn, ms; bytes sent and bytes of files, from the network;
+    navigation to the program's main, ms (none on the bare page)."""
     page.browser.events.clear()
     page.send("Network.enable")
     page.navigate(url)
@@ -110,6 +119,7 @@ def visit(page, url):
     while drawn is None and time.monotonic() < deadline:
         drawn = page.evaluate("window.drawnAt === undefined ? null : window.drawnAt")  # from the navigation's start
         time.sleep(0.02)
+    main = page.evaluate("window.mainAt === undefined ? null : window.mainAt")
     time.sleep(1)  # what the page fetches after it is drawn (the service worker's copies)
     page.send("Runtime.evaluate", {"expression": "0"})
     sent = files = 0
@@ -124,7 +134,7 @@ def visit(page, url):
             sent += params["encodedDataLength"]
         if method == "Network.dataReceived" and params["requestId"] in from_network:
             files += params["dataLength"]
-    return drawn, sent, files
+    return drawn, sent, files, main
 
 
 def memory(page):
@@ -139,6 +149,7 @@ def cpu(page):
 
 
 def median(values):
+    values = [v for v in values if v is not None]
     return statistics.median(values) if values else float("nan")
 
 
@@ -167,6 +178,8 @@ def main(runs):
             ("first visit, bytes of files", lambda r: r[0][2]),
             ("second visit, bytes from the network", lambda r: r[1][1]),
             ("second visit, window drawn, ms", lambda r: r[1][0]),
+            ("first visit, program's main begins, ms", lambda r: r[0][3]),
+            ("second visit, program's main begins, ms", lambda r: r[1][3]),
             ("JavaScript heap used, KiB", lambda r: r[2]),
             ("WebAssembly memory, KiB", lambda r: r[3])]
     for label, value in rows:
@@ -174,6 +187,8 @@ def main(runs):
     game_drawn = median([r[0][0] for r in results["game"]])
     bare_drawn = median([r[0][0] for r in results["bare"]])
     print(f"window drawn, game/bare: {game_drawn / bare_drawn:.2f} (budget 1.5)")
+    print("program's main begins / bare page drawn, each run's own: "
+          + ", ".join(f"{g[0][3] / b[0][0]:.2f}" for g, b in zip(results["game"], results["bare"])))
 
     with Browser(1024, 800) as browser:
         page = browser.new_page()
