@@ -124,6 +124,35 @@ private slots:
         QVERIFY(!widget);
     }
 
+    // A window draws its graphic controls in the order they were made, whatever the order they
+    // were placed in, and only while they stand on it.
+    void graphicsDrawnInTheOrderMade()
+    {
+        auto* form = new TForm(Application, bsSingle);
+        auto* other = new TForm(Application, bsSingle);
+        auto* first = new TLabel(Application);
+        auto* second = new TImage(Application);
+        auto* third = new TLabel(Application);
+        for (TControl* control : std::initializer_list<TControl*>{third, first, second})
+            control->SetParent(form);
+        using Drawn = std::vector<TGraphicControl*>;
+        QVERIFY(form->Graphics() == (Drawn{first, second, third}));
+
+        second->SetParent(other);
+        QVERIFY(form->Graphics() == (Drawn{first, third}));
+        QVERIFY(other->Graphics() == Drawn{second});
+        second->SetParent(form);
+        QVERIFY(form->Graphics() == (Drawn{first, second, third}));
+
+        delete first;
+        QVERIFY(form->Graphics() == (Drawn{second, third}));
+        delete form;
+        QVERIFY(second->Parent() == nullptr && third->Parent() == nullptr);
+        delete other;
+        delete second;
+        delete third;
+    }
+
     // The end of a control's widget still reaches the rest of Qt, here the accessibility cache.
     void controlEndReachesAccessibility()
     {

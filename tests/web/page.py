@@ -46,6 +46,8 @@ RING_BUTTONS = ["Левое кольцо по часовой стрелке", "�
                 "Правое кольцо по часовой стрелке", "Правое кольцо против часовой стрелки"]
 
 RING_MOVES = dict(zip("LlRr", RING_BUTTONS))  # solve.py's moves
+# The board's description once every ball is on its place.
+SOLVED = "На своих местах: зелёных 9 из 9, красных 10 из 10, жёлтых 9 из 9, синих 10 из 10"
 WINNER = "Ёж Проверкин"
 
 # Before the page's own scripts: the calendar stands at 0; the monotonic clock runs on, as
@@ -159,14 +161,14 @@ class Game:
 
 
 def accessible(page):
-    """The accessibility tree's nodes: role, name and description."""
+    """The accessibility tree's nodes: role, name, description and the element's DOM node."""
     page.send("Accessibility.enable")
     nodes = page.send("Accessibility.getFullAXTree")["nodes"]
     found = []
     for node in nodes:
         def value(key):
             return (node.get(key) or {}).get("value", "")
-        found.append((value("role"), value("name"), value("description")))
+        found.append((value("role"), value("name"), value("description"), node.get("backendDOMNodeId")))
     return found
 
 
@@ -209,10 +211,11 @@ def main(site):
               f"shown {game.board()[0]}, expected {turned}")
 
         tree = accessible(page)
-        names = [name for role, name, _ in tree if role == "button" and name in RING_BUTTONS]
+        names = [name for role, name, _, _ in tree if role == "button" and name in RING_BUTTONS]
         check("a screen reader reads the four ring buttons' names", sorted(names) == sorted(RING_BUTTONS), str(names))
-        board = [description for role, name, description in tree if name == "Игровое поле"]
-        check("and the board's description", bool(board) and board[0].startswith("На своих местах: зелёных"), str(board))
+        described = [(description, node) for _, name, description, node in tree if name == "Игровое поле"]
+        check("and the board's description", bool(described) and described[0][0].startswith("На своих местах: зелёных")
+              and described[0][0] != SOLVED, str(described))
 
         table = os.path.join(downloads, "windows.rek")
         with open(table, "wb") as out:
@@ -251,6 +254,9 @@ def main(site):
         game.js("setClockSpeed(1)")
         check(f"{len(moves or [])} moves solve the game: the panel asks for a name", game.wait(lambda: game.js(
             "Array.from(document.querySelectorAll('.frame .title')).some(t => t.textContent === 'Браво!')")))
+        solved = [(description, node) for _, name, description, node in accessible(page) if name == "Игровое поле"]
+        check("the board's description follows the moves, on the element a screen reader was on",
+              bool(described) and solved == [(SOLVED, described[0][1])], f"{solved}, first {described}")
         game.js("document.querySelector('.frame .client > .edit').focus()")
         page.send("Input.insertText", {"text": WINNER})
         game.click_on("Array.from(document.querySelectorAll('.frame .client > .button'))"
