@@ -245,3 +245,53 @@ TEST_CASE_FIXTURE(Game, "a linked table is written with no journal")
     CHECK(!journal);
     CHECK(ReadFile("shared/table.rek") == Table({{"Игрок 10", 10}, {"Ссылка", 15}, {"Игрок 20", 20}}));
 }
+
+// Something other than a file put in place of the table after the game found it there (by
+// someone who may write the folder): every open refuses it at once, a pipe with no writer
+// and a device included, which an open would otherwise wait on for ever.
+TEST_CASE_FIXTURE(Game, "not a file put in place of the table")
+{
+    struct Case {
+        const char* name;
+        std::function<void()> put;
+    };
+    const Case cases[] = {
+        {"a pipe", [] { REQUIRE(mkfifo(RecordsFileName, 0666) == 0); }},
+        {"a device", [] { fs::create_symlink("/dev/null", RecordsFileName); }},
+        {"a folder", [] { REQUIRE(fs::create_directory(RecordsFileName)); }},
+    };
+    // The end of a game reads the table, the name entry and the table screen may write it.
+    const std::pair<const char*, std::function<void()>> opens[] = {
+        {"end of a game", [] { OneMoveFromSolved(5); driver::Click(Form1->BitBtn3); }},
+        {"name entry", [] { TypeName("Труба"); driver::Click(PanelButton); }},
+        {"records table", [] { driver::Choose(Form1->N4); }},
+    };
+    for (const Case& c : cases)
+        SUBCASE(c.name)
+        {
+            WriteFile(Times({10, 20}));
+            // The name prompt is open for the name entry's turn.
+            OneMoveFromSolved(5);
+            driver::Click(Form1->BitBtn3);
+            REQUIRE(PromptOpen());
+            for (const auto& [open, play] : opens) {
+                INFO(open);
+                fs::remove_all(RecordsFileName);
+                WriteFile(Times({10, 20}));
+                game.boxes.clear();
+                seams::SetFileStepHook([&c](const char* step, const String& name) {
+                    if (String(step) == "exists" && name == RecordsFileName && fs::is_regular_file(RecordsFileName)) {
+                        fs::remove(RecordsFileName);
+                        c.put();
+                    }
+                    return true;
+                });
+                const pid_t child = StartChild([&] {
+                    play();
+                    return game.boxes.size() == 1 && game.boxes[0].text == CannotOpen ? 0 : 1;
+                });
+                CHECK(WaitChild(child, 10000) == 0);
+                seams::SetFileStepHook(nullptr);
+            }
+        }
+}

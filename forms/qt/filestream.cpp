@@ -64,8 +64,10 @@ namespace forms::peer {
 int OpenFile(const String& fileName, uint16_t mode, int& lock)
 {
     const int flags = OpenFlags(mode);
-    const int fd = open(fileName.c_str(), flags | O_CLOEXEC, 0666);
-    bool ok = fd >= 0 && IsRegular(fd);
+    // Never blocking, as an open of a pipe would until a writer came: whatever is not a
+    // regular file is refused once open.
+    const int fd = open(fileName.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
+    bool ok = fd >= 0 && IsRegular(fd) && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0;
     lock = -1;
     if (ok && (mode & 0x00F0) == fmShareExclusive) { // the sharing bits
         if ((flags & O_ACCMODE) != O_RDONLY) {
@@ -73,7 +75,7 @@ int OpenFile(const String& fileName, uint16_t mode, int& lock)
         } else {
             // A reader excludes every other open as well when it may write the file; when
             // it may not, its shared lock still keeps every writer out.
-            lock = open(fileName.c_str(), O_RDWR | O_CLOEXEC);
+            lock = open(fileName.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
             if (lock >= 0 && !SameFile(fd, lock))
                 ok = false;
             else
