@@ -408,7 +408,7 @@ void TButton::SetCaption(const String& value)
 
 void TButton::Click()
 {
-    if (OnClick)
+    if (OnClick && (!Application || Application->TakesInput()))
         OnClick(this);
 }
 

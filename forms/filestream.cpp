@@ -53,7 +53,16 @@ TFileStream::TFileStream(const String& fileName, uint16_t mode) : fileName_(file
 {
     const bool create = (mode & fmCreate) == fmCreate;
     const bool createNew = create && (mode & fmExclusive);
-    fd_ = peer::OpenFile(fileName, mode, lockFd_);
+    bool held = false;
+    fd_ = peer::OpenFile(fileName, mode, lockFd_, held);
+    // Another copy holding the file for the moment of its own work is waited for, a while.
+    if (fd_ == native::NoFile && held && (mode & fmWaitForShare) && Application)
+        Application->WaitUntil(
+            [&] {
+                fd_ = peer::OpenFile(fileName, mode, lockFd_, held);
+                return fd_ != native::NoFile || !held;
+            },
+            LockWait);
     if (createNew && fd_ != native::NoFile) {
         if (FileStep("create", fileName, true)) {
             SyncFolder(fileName);

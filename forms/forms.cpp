@@ -189,6 +189,8 @@ bool TForm::Active() const { return widget_ && peer::Active(widget_); }
 
 void TForm::Close()
 {
+    if (Application && !Application->TakesInput())
+        return;
     TCloseAction action = caHide;
     if (OnClose)
         OnClose(this, action);
@@ -249,7 +251,7 @@ void TMenuItem::Add(TMenuItem* item)
 
 void TMenuItem::Click()
 {
-    if (OnClick)
+    if (OnClick && (!Application || Application->TakesInput()))
         OnClick(this);
 }
 
@@ -311,6 +313,20 @@ void TApplication::HandleMessage(uint32_t ms)
         ProcessMessages();
     else if (!peer::WaitForMessages(ms))
         terminated_ = true;
+}
+
+bool TApplication::WaitUntil(const std::function<bool()>& done, uint32_t ms)
+{
+    constexpr uint32_t Look = 20; // how often done is asked, when no message comes sooner
+    ++waits_;
+    const uint32_t start = GetTickCount();
+    bool held = done();
+    for (uint32_t passed; !held && (passed = GetTickCount() - start) < ms;) {
+        HandleMessage(std::min(Look, ms - passed));
+        held = done();
+    }
+    --waits_;
+    return held;
 }
 
 void TApplication::Terminate()

@@ -156,6 +156,12 @@ public:
     // milliseconds pass, and dispatches what came. Re-entrant. While a test replaces the
     // tick count, no real time needs to pass, and it does not sleep.
     void HandleMessage(uint32_t ms);
+    // Handles messages until done holds or ms milliseconds pass (by the tick count), looking
+    // at done now and then; whether it held. Meanwhile windows are drawn and timers run, but
+    // the player's input does nothing (TakesInput), as in windows a box has disabled: nothing
+    // of the program's own starts inside the wait.
+    bool WaitUntil(const std::function<bool()>& done, uint32_t ms);
+    bool TakesInput() const { return waits_ == 0; } // a click, a command, a close request
     void Terminate();
     bool Terminated() const { return terminated_; }
 
@@ -169,6 +175,7 @@ private:
     String title_;
     TForm* mainForm_ = nullptr;
     bool terminated_ = false;
+    int waits_ = 0; // WaitUntil's running
     forms::native::Application ownApp_ = nullptr;
 };
 

@@ -165,8 +165,10 @@ Size RasterSize(const Raster& raster);
 // The regular file at the name opened, or with fmCreate made when missing (with fmExclusive
 // a new name only, never one there nor a link); with fmShareExclusive no other exclusive open
 // gets it, from this process or another, and it is the file still at the name. Another handle
-// that holds the lock goes in lock. NoFile when it cannot.
-native::File OpenFile(const String& fileName, uint16_t mode, native::File& lock);
+// that holds the lock goes in lock. NoFile when it cannot; held tells whether only another
+// open's lock (or sharing) was in the way. Never waits: not for a lock, nor on a file that is
+// no regular file (a pipe, a device).
+native::File OpenFile(const String& fileName, uint16_t mode, native::File& lock, bool& held);
 void CloseFile(native::File file, native::File lock); // NoFile for none; the lock goes
 bool RemoveName(const String& fileName);   // false when there was none, or it stays
 bool IsRegularFile(const String& fileName); // there, and not a folder

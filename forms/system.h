@@ -82,6 +82,10 @@ constexpr uint16_t fmOpenRead = 0x0000;
 constexpr uint16_t fmOpenWrite = 0x0001;
 constexpr uint16_t fmOpenReadWrite = 0x0002;
 constexpr uint16_t fmExclusive = 0x0004; // with fmCreate: a new file only, never one there nor a link
+// With fmShareExclusive: an open that meets another's lock waits for it to go, for at most
+// LockWait milliseconds, the windows drawn and the timers running meanwhile, but taking no input.
+constexpr uint16_t fmWaitForShare = 0x0008;
+constexpr uint32_t LockWait = 3000;
 constexpr uint16_t fmShareExclusive = 0x0010;
 constexpr uint16_t fmCreate = 0xFF00;
 

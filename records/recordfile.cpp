@@ -147,7 +147,7 @@ std::unique_ptr<TFileStream> WriteJournal(const Change& change)
 
 } // namespace
 
-RecordsFile::RecordsFile(uint16_t mode) : file_(RecordsFileName, mode | fmShareExclusive)
+RecordsFile::RecordsFile(uint16_t mode) : file_(RecordsFileName, mode | fmShareExclusive | fmWaitForShare)
 {
     // Only ten are ever written; a damaged, longer file is read as its first ten.
     const int64_t size = file_.Size();

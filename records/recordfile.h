@@ -24,7 +24,8 @@ struct RecordEntry {
 static_assert(sizeof(RecordEntry) == RecordSize);
 
 // The records file opened by one handler with fmOpenRead or fmOpenReadWrite, locked against
-// every other open until it is closed; raises EFOpenError "Cannot open file vurma.rek".
+// every other open until it is closed; raises EFOpenError "Cannot open file vurma.rek". Another
+// copy that holds it for the moment of its own work is waited for (fmWaitForShare).
 // A rewrite that was cut short (the program killed, the power gone) is undone first: every
 // open sees the whole table as it was before that rewrite.
 class RecordsFile {

@@ -61,7 +61,7 @@ bool Lock(int fd, short type)
 
 namespace forms::peer {
 
-int OpenFile(const String& fileName, uint16_t mode, int& lock)
+int OpenFile(const String& fileName, uint16_t mode, int& lock, bool& held)
 {
     const int flags = OpenFlags(mode);
     // Never blocking, as an open of a pipe would until a writer came: whatever is not a
@@ -69,7 +69,9 @@ int OpenFile(const String& fileName, uint16_t mode, int& lock)
     const int fd = open(fileName.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
     bool ok = fd >= 0 && IsRegular(fd) && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0;
     lock = -1;
+    held = false;
     if (ok && (mode & 0x00F0) == fmShareExclusive) { // the sharing bits
+        errno = 0;
         if ((flags & O_ACCMODE) != O_RDONLY) {
             ok = Lock(fd, F_WRLCK);
         } else {
@@ -81,6 +83,7 @@ int OpenFile(const String& fileName, uint16_t mode, int& lock)
             else
                 ok = lock >= 0 ? Lock(lock, F_WRLCK) : Lock(fd, F_RDLCK);
         }
+        held = !ok && (errno == EAGAIN || errno == EACCES);
         // Opening and locking are two steps: meanwhile the name may have gone to another
         // file, and only the file at the name may be used, let alone emptied.
         ok = ok && AtName(fd, fileName);

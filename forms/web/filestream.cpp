@@ -59,15 +59,17 @@ namespace forms::peer {
 
 // The lock first, then the file as the storage has it now, then the open; a name made is
 // stored at once, as a new name goes on a disk.
-int OpenFile(const String& fileName, uint16_t mode, int& lock)
+int OpenFile(const String& fileName, uint16_t mode, int& lock, bool& held)
 {
     lock = native::NoFile;
+    held = false;
     const String path = Absolute(fileName);
     if (path.empty())
         return native::NoFile;
     if ((mode & 0x00F0) == fmShareExclusive) {
         lock = Lock(path.c_str());
         if (!lock) {
+            held = true;
             lock = native::NoFile;
             return native::NoFile;
         }

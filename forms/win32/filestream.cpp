@@ -48,7 +48,7 @@ namespace forms::peer {
 
 // Created when missing, but emptied only once open: a file another open holds is never
 // touched. A new name is never a link someone placed (a reparse point), nor a file there.
-HANDLE OpenFile(const String& fileName, uint16_t mode, HANDLE& lock)
+HANDLE OpenFile(const String& fileName, uint16_t mode, HANDLE& lock, bool& held)
 {
     const bool create = (mode & fmCreate) == fmCreate;
     const bool createNew = create && (mode & fmExclusive);
@@ -56,6 +56,7 @@ HANDLE OpenFile(const String& fileName, uint16_t mode, HANDLE& lock)
     HANDLE file = CreateFileW(Wide(fileName).c_str(), AccessOf(mode), SharingOf(mode), nullptr,
                               createNew ? CREATE_NEW : create ? OPEN_ALWAYS : OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL | (createNew ? FILE_FLAG_OPEN_REPARSE_POINT : 0), nullptr);
+    held = file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION;
     if (file != INVALID_HANDLE_VALUE && GetFileType(file) != FILE_TYPE_DISK) { // a device
         CloseHandle(file);
         return INVALID_HANDLE_VALUE;
