@@ -145,6 +145,28 @@ std::unique_ptr<TFileStream> WriteJournal(const Change& change)
     return journal;
 }
 
+// A first table is written under a spare name: one of these, held locked by the copy that
+// made it for as long as it is there, so that no copy ever takes another's. A spare name that
+// nobody holds is left from a copy that crashed.
+constexpr int SpareNames = 8;
+
+String SpareName(int i) { return String(RecordsFileName) + ".new" + (i > 0 ? std::to_string(i + 1) : String()); }
+
+void DropStaleSpares()
+{
+    for (int i = 0; i < SpareNames; ++i) {
+        const String name = SpareName(i);
+        if (!FileExists(name))
+            continue;
+        try {
+            TFileStream stale(name, fmOpenReadWrite | fmShareExclusive);
+            DeleteFile(name); // while it is held, so it is the file that nobody else held
+        } catch (const EFOpenError&) {
+            // another copy's at work, or a file the player may not change
+        }
+    }
+}
+
 } // namespace
 
 RecordsFile::RecordsFile(uint16_t mode) : file_(RecordsFileName, mode | fmShareExclusive | fmWaitForShare)
@@ -237,29 +259,33 @@ void RecordsFile::Rewrite(const std::vector<RecordEntry>& table)
 
 bool CreateRecordsFile(const RecordEntry& entry)
 {
-    // Written and flushed under a name of its own, then renamed: whoever opens the records
-    // file finds it whole, and a file another copy made meanwhile is never replaced.
-    const String newName = String(RecordsFileName) + ".new";
-    DeleteFile(newName); // a stale name, or a link someone placed: never written through
+    DropStaleSpares();
+    // Written and flushed under a spare name, then renamed: whoever opens the records file
+    // finds it whole, and a file another copy made meanwhile is never replaced.
     std::unique_ptr<TFileStream> file;
-    try {
-        file = std::make_unique<TFileStream>(newName, fmCreate | fmExclusive | fmShareExclusive);
-    } catch (const EFCreateError&) {
-        throw EFCreateError(String("Cannot create file ") + RecordsFileName);
+    String spare;
+    for (int i = 0; i < SpareNames && !file; ++i) {
+        try {
+            file = std::make_unique<TFileStream>(SpareName(i), fmCreate | fmExclusive | fmShareExclusive);
+            spare = SpareName(i);
+        } catch (const EFCreateError&) {
+            // another copy's, or a name someone put there
+        }
     }
+    if (!file)
+        throw EFCreateError(String("Cannot create file ") + RecordsFileName);
     bool renamed;
     try {
         file->WriteBuffer(&entry, RecordSize);
         file->Flush();
         renamed = file->Rename(RecordsFileName);
     } catch (const Exception&) {
-        file.reset();
-        DeleteFile(newName);
+        DeleteFile(spare); // while it is still held: the name may be another copy's the moment it is let go
         throw;
     }
     if (!renamed) {
+        DeleteFile(spare);
         file.reset();
-        DeleteFile(newName);
         if (!FileExists(RecordsFileName)) // a folder, say
             throw EFCreateError(String("Cannot create file ") + RecordsFileName);
         return false;

@@ -45,6 +45,20 @@ struct Windows : GameWindows {
     }
 };
 
+// The entries stored, best first: what the file must hold, byte for byte, whatever was refused.
+std::string StoredTable(std::vector<std::pair<String, int32_t>> stored)
+{
+    std::sort(stored.begin(), stored.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    return Table(stored);
+}
+
+// Every file in the folder gone.
+void ClearFolder()
+{
+    for (const auto& entry : fs::directory_iterator("."))
+        fs::remove_all(entry.path());
+}
+
 // A fresh folder and the windows.
 struct Hardening {
     ScratchDirectory dir;
@@ -119,6 +133,90 @@ int StoreSecond()
     driver::Click(PanelButton);
     return held && game.boxes.empty() && !PromptOpen() ? 0 : 1;
 }
+// What a win came to: the entry stored and the table shown, or refused with the open or
+// create error (at the end of the game, or at the press of the prompt's button).
+enum Outcome { Stored, Refused, Neither };
+
+bool OnlyOpenError(const GameWindows& game)
+{
+    return game.boxes.size() == 1 && (game.boxes[0].text == "Cannot open file vurma.rek" ||
+                                      game.boxes[0].text == "Cannot create file vurma.rek");
+}
+
+Outcome Press(GameWindows& game)
+{
+    game.boxes.clear();
+    driver::Click(PanelButton);
+    if (game.boxes.empty() && !PromptOpen())
+        return Stored;
+    return OnlyOpenError(game) && PromptOpen() ? Refused : Neither;
+}
+
+// Wins in the given time and enters the name.
+Outcome WinAndStore(GameWindows& game, int time, const String& name)
+{
+    game.boxes.clear();
+    OneMoveFromSolved(time);
+    driver::Click(Form1->BitBtn3);
+    if (!PromptOpen())
+        return OnlyOpenError(game) ? Refused : Neither;
+    TypeName(name);
+    return Press(game);
+}
+
+// Wins in the given time and stores "Копия", stopping after the given step on the disk (0:
+// none) until the starter says go; what the win came to.
+int StoreStopping(int time, int stopAfter)
+{
+    Windows game;
+    int steps = 0;
+    seams::SetFileStepHook([&](const char* step, const String&) {
+        if (strcmp(step, "exists") != 0 && ++steps == stopAfter) {
+            TellStarter('p');
+            HearStarter();
+        }
+        return true;
+    });
+    return WinAndStore(game, time, "Копия");
+}
+
+// Round after round, at the starter's word: wins in its own time and stores a name, then
+// tells the starter what the win came to. Waits for the others take real time here.
+int StoreRounds(int copy, int rounds)
+{
+    GameWindows game;
+    std::mt19937 random{unsigned(copy)};
+    for (int round = 0; round < rounds; ++round) {
+        if (HearStarter() != 'g')
+            return 30;
+        for (int spin = int(random() % 40); spin > 0; --spin) // to meet the others at varying moments
+            Application->ProcessMessages();
+        TellStarter("srn"[WinAndStore(game, 10 * round + copy, "Копия " + std::to_string(copy))]);
+    }
+    return 0;
+}
+
+// Wins with a table already there and stores "Держит", holding the table at its first step
+// until the starter says go; then tells it the entry is stored.
+int StoreHolding(int time)
+{
+    Windows game;
+    OneMoveFromSolved(time);
+    driver::Click(Form1->BitBtn3);
+    TypeName("Держит");
+    bool held = false;
+    seams::SetFileStepHook([&](const char* step, const String&) {
+        if (!held && strcmp(step, "exists") != 0) {
+            held = true;
+            TellStarter('h');
+            HearStarter();
+        }
+        return true;
+    });
+    const Outcome outcome = Press(game);
+    TellStarter('d');
+    return held && outcome == Stored ? 0 : 1;
+}
 } // namespace
 
 TEST_CASE("another copy" * doctest::skip())
@@ -127,6 +225,9 @@ TEST_CASE("another copy" * doctest::skip())
         {"enter", [](const std::vector<int>& n) { return EnterNames(n.at(0)); }},
         {"store", [](const std::vector<int>& n) { return StoreAndCrash(n.at(0), n.at(1)); }},
         {"second", [](const std::vector<int>&) { return StoreSecond(); }},
+        {"stopping", [](const std::vector<int>& n) { return StoreStopping(n.at(0), n.at(1)); }},
+        {"rounds", [](const std::vector<int>& n) { return StoreRounds(n.at(0), n.at(1)); }},
+        {"holding", [](const std::vector<int>& n) { return StoreHolding(n.at(0)); }},
     });
 }
 
@@ -262,8 +363,7 @@ TEST_CASE_FIXTURE(Hardening, "crashed at every step")
                 continue;
             }
             const auto restore = [&] {
-                for (const auto& entry : fs::directory_iterator("."))
-                    fs::remove(entry.path());
+                ClearFolder();
                 if (!c.before.empty())
                     WriteFile(c.before);
                 if (!c.journal.empty())
@@ -375,4 +475,130 @@ TEST_CASE_FIXTURE(Hardening, "the records file is a folder")
     CHECK(boxes[1].text == "Cannot create file vurma.rek");
     CHECK(PromptOpen());
     CHECK(fs::is_directory(RecordsFileName));
+}
+
+// Two copies make the first entry at once: one stops after each step of its save in turn while
+// the other saves, this program's and the copy's in both orders. Neither takes the other's
+// file: every entry stored is in the table once, none refused is there, and no spare file is
+// left.
+TEST_CASE_FIXTURE(Hardening, "first entries at once, one stopped at each step")
+{
+    const int steps = driver::Copy(CopyArguments(), "store 20 0").Wait();
+    REQUIRE((steps > 1 && steps < 200));
+    int bothStored = 0;
+    const auto check = [&](Outcome mine, int theirs) {
+        CHECK(mine != Neither);
+        CHECK((theirs == Stored || theirs == Refused));
+        std::vector<std::pair<String, int32_t>> stored;
+        if (mine == Stored)
+            stored.push_back({"Первый", 10});
+        if (theirs == Stored)
+            stored.push_back({"Копия", 20});
+        CHECK(ReadFile() == StoredTable(stored));
+        CHECK(FilesHere() == (stored.empty() ? std::vector<String>{} : std::vector<String>{RecordsFileName}));
+        bothStored += stored.size() == 2;
+    };
+    for (int k = 1; k <= steps; ++k) {
+        INFO("stopped after step ", k);
+        {
+            INFO("the copy stopped");
+            ClearFolder();
+            driver::Copy copy(CopyArguments(), "stopping 20 " + std::to_string(k));
+            char c = 0;
+            REQUIRE(copy.Receive(c));
+            REQUIRE(c == 'p');
+            const Outcome mine = WinAndStore(windows, 10, "Первый");
+            copy.Send('g');
+            check(mine, copy.Wait());
+        }
+        {
+            INFO("this program stopped");
+            ClearFolder();
+            int seen = 0, theirs = -1;
+            seams::SetFileStepHook([&](const char* step, const String&) {
+                if (strcmp(step, "exists") != 0 && ++seen == k)
+                    theirs = driver::Copy(CopyArguments(), "stopping 20 0").Wait();
+                return true;
+            });
+            const Outcome mine = WinAndStore(windows, 10, "Первый");
+            seams::SetFileStepHook(nullptr);
+            check(mine, theirs);
+        }
+    }
+    CHECK(bothStored > steps);
+}
+
+// Three copies make the first entry at once, round after round, each round from no file.
+TEST_CASE_FIXTURE(Hardening, "three copies make the first entry at once")
+{
+    constexpr int Rounds = 40;
+    std::vector<std::unique_ptr<driver::Copy>> copies;
+    for (int c = 1; c <= 3; ++c)
+        copies.push_back(std::make_unique<driver::Copy>(CopyArguments(), "rounds " + std::to_string(c) + " " + std::to_string(Rounds)));
+    int allStored = 0;
+    for (int round = 0; round < Rounds; ++round) {
+        INFO("round ", round);
+        ClearFolder();
+        for (auto& copy : copies)
+            copy->Send('g');
+        std::vector<std::pair<String, int32_t>> stored;
+        for (int c = 1; c <= 3; ++c) {
+            char outcome = 0;
+            REQUIRE(copies[size_t(c - 1)]->Receive(outcome));
+            CHECK((outcome == 's' || outcome == 'r'));
+            if (outcome == 's')
+                stored.push_back({"Копия " + std::to_string(c), 10 * round + c});
+        }
+        CHECK(ReadFile() == StoredTable(stored));
+        CHECK(FilesHere() == (stored.empty() ? std::vector<String>{} : std::vector<String>{RecordsFileName}));
+        allStored += stored.size() == 3;
+    }
+    for (auto& copy : copies)
+        CHECK(copy->Wait() == 0);
+    MESSAGE(allStored, " of ", Rounds, " rounds stored all three entries");
+}
+
+// Another copy holds the table for half a second, the moment of its own save, just as this
+// program's game ends: the end of the game waits for it, taking no input meanwhile, and both
+// entries are stored.
+TEST_CASE_FIXTURE(Hardening, "the table held for a moment as the game ends")
+{
+    WriteFile(Times({30}));
+    driver::Copy other(CopyArguments(), "holding 20");
+    char c = 0;
+    REQUIRE(other.Receive(c));
+    REQUIRE(c == 'h');
+    uint32_t ticks = 0, waitFrom = 0;
+    bool waiting = false, released = false;
+    seams::SetFileStepHook([&](const char* step, const String& name) {
+        if (!waiting && String(step) == "exists" && name == RecordsFileName) {
+            waiting = true;
+            waitFrom = ticks;
+        }
+        return true;
+    });
+    seams::SetTickSource([&] {
+        ticks += 10;
+        if (waiting && ticks - waitFrom == 200)
+            driver::Choose(Form1->N3); // no input is taken meanwhile: no new game
+        if (waiting && !released && ticks - waitFrom >= 500) {
+            released = true;
+            other.Send('g');
+            REQUIRE(other.Receive(c));
+            CHECK(c == 'd');
+        }
+        return ticks;
+    });
+    OneMoveFromSolved(10);
+    driver::Click(Form1->BitBtn3);
+    seams::SetFileStepHook(nullptr);
+    CHECK(released);
+    CHECK(boxes.empty());
+    REQUIRE(PromptOpen());
+    CHECK(Form1->Image1->Tag() == 0);
+    CHECK(LineLabel->Caption() == "Вы уложились за   10 секунд");
+    CHECK(other.Wait() == 0);
+    TypeName("Ждал");
+    CHECK(Press(windows) == Stored);
+    CHECK(ReadFile() == Table({{"Ждал", 10}, {"Держит", 20}, {"Игрок 30", 30}}));
 }

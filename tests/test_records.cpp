@@ -240,6 +240,22 @@ TEST_CASE_FIXTURE(ScratchDirectory, "the order of the steps on the disk")
     }
 }
 
+// Spare names that copies which crashed mid-save left behind go at the next first entry;
+// those a live copy holds stay as they are, and the entry takes another.
+TEST_CASE_FIXTURE(ScratchDirectory, "spare names of a first entry")
+{
+    WriteFile("crashed", "vurma.rek.new");
+    WriteFile("crashed too", "vurma.rek.new3");
+    WriteFile("at work", "vurma.rek.new2");
+    {
+        TFileStream live("vurma.rek.new2", fmOpenReadWrite | fmShareExclusive);
+        CHECK(CreateRecordsFile(MakeRecord("Первый", 5)));
+    }
+    CHECK(ReadFile() == Table({{"Первый", 5}}));
+    CHECK(FilesHere() == std::vector<String>{RecordsFileName, "vurma.rek.new2"});
+    CHECK(ReadFile("vurma.rek.new2") == "at work");
+}
+
 // Once the new table is on the disk, the journal has to go before the table may stand: one
 // still whole would take the table back at the next open.
 TEST_CASE_FIXTURE(ScratchDirectory, "a journal that will not go")

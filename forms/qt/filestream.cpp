@@ -158,8 +158,11 @@ int32_t WriteFile(int file, const void* buffer, int32_t count)
 
 bool FlushFile(int file) { return fsync(file) == 0; }
 
-Renamed RenameFile(int, const String& fileName, const String& newName)
+Renamed RenameFile(int file, const String& fileName, const String& newName)
 {
+    // Renamed by its name, which must still be this file's.
+    if (!AtName(file, fileName))
+        return Renamed::Failed;
     int rc = renameat2(AT_FDCWD, fileName.c_str(), AT_FDCWD, newName.c_str(), RENAME_NOREPLACE);
     // Where the file system cannot rename without replacing (NFS), a second name and then
     // the old one removed does the same; should the removal fail, the second name goes

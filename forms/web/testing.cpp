@@ -511,21 +511,32 @@ EM_JS(char*, TaskGiven, (), {
     stringToUTF8(task, copy, size);
     return copy;
 });
-// The working folder's files stored as this tab has them, or this tab's from the storage.
+// The working folder's files that this tab changed since it last shared it stored as it has
+// them, or this tab's from the storage: a file another tab changed meanwhile stays theirs.
 EM_ASYNC_JS(void, ShareFolder, (bool out), {
     const folder = FS.cwd();
+    const shared = page.sharedFiles || (page.sharedFiles = new Map()); // path -> bytes, as last shared
+    const bytesAt = path => FS.analyzePath(path).exists ? FS.readFile(path) : null;
+    const same = (a, b) => a === b || (a && b && a.length === b.length && a.every((x, i) => x === b[i]));
     const names = new Set(await storage.names(folder));
     for (const name of FS.readdir(folder))
         if (FS.isFile(FS.stat(folder + "/" + name).mode))
             names.add(name);
+    for (const path of shared.keys())
+        if (PATH.dirname(path) === folder)
+            names.add(PATH.basename(path));
     for (const name of names) {
         const path = PATH.join2(folder, name);
+        const bytes = bytesAt(path);
         if (!out)
             await storage.refresh(path);
-        else if (FS.analyzePath(path).exists)
+        else if (same(bytes, shared.get(path) || null))
+            continue;
+        else if (bytes)
             await storage.persist(path);
         else
             await storage.remove(path);
+        shared.set(path, bytesAt(path));
     }
 });
 // As a killed process ends: nothing more runs here, and nothing not yet stored is kept.
