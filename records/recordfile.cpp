@@ -167,6 +167,22 @@ void DropStaleSpares()
     }
 }
 
+// A journal with no table beside it is left from a table since deleted. It goes, emptied on
+// the disk first, before a first table takes the name: a crash just after would otherwise
+// let it take that table back.
+void DropDeletedTablesJournal()
+{
+    if (!FileExists(JournalName) || FileExists(RecordsFileName))
+        return;
+    std::optional<TFileStream> journal;
+    try {
+        journal.emplace(JournalName, fmOpenReadWrite);
+    } catch (const EFOpenError&) {
+        return; // not the player's to open, so none of their opens will read it
+    }
+    Drop(*journal);
+}
+
 } // namespace
 
 RecordsFile::RecordsFile(uint16_t mode) : file_(RecordsFileName, mode | fmShareExclusive | fmWaitForShare)
@@ -278,6 +294,7 @@ bool CreateRecordsFile(const RecordEntry& entry)
     try {
         file->WriteBuffer(&entry, RecordSize);
         file->Flush();
+        DropDeletedTablesJournal();
         renamed = file->Rename(RecordsFileName);
     } catch (const Exception&) {
         DeleteFile(spare); // while it is still held: the name may be another copy's the moment it is let go
@@ -290,10 +307,6 @@ bool CreateRecordsFile(const RecordEntry& entry)
             throw EFCreateError(String("Cannot create file ") + RecordsFileName);
         return false;
     }
-    // A journal here is left from a records file that has gone: the new one, still locked,
-    // has had no rewrite. It does not belong to this file, and goes.
-    if (FileExists(JournalName))
-        DeleteFile(JournalName);
     return true;
 }
 

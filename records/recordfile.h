@@ -43,7 +43,7 @@ private:
 };
 
 // Creates the records file holding one record, complete and on the disk before anybody can
-// open it. False, leaving the file alone, when another copy has
+// open it, and with no journal beside it. False, leaving the file alone, when another copy has
 // made it meanwhile; raises EFCreateError "Cannot create file vurma.rek" when it cannot.
 bool CreateRecordsFile(const RecordEntry& entry);
 

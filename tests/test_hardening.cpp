@@ -345,12 +345,20 @@ TEST_CASE_FIXTURE(Hardening, "crashed at every step")
     const std::string full = Times({10, 20, 30, 40, 50, 60, 70, 80, 90, 100});
     // A rewrite of a table since deleted, cut short once its journal was on the disk.
     const std::string stale = Journal(Times({10, 20}), Times({5, 10, 20}));
+    // Rewrites of a deleted table of none or one record, which the first entry ("Новый" in 42
+    // seconds) matches byte for byte, each byte the old table's or the new one's.
+    const std::string entry = Table({{"Новый", 42}}), itsName = Table({{"Новый", 7}}), itsTime = Table({{"Другой", 42}});
     const Case cases[] = {
         {"new file", "", 42, "", false},
         {"growing table", Times({10, 20, 30}), 15, "", false},
         {"full table", full, 45, "", false},
         {"full table and stray bytes", full + "stray", 5, "", false},
         {"new file beside a deleted table's journal", "", 42, stale, false},
+        {"new file beside the journal of an empty table made the entry", "", 42, Journal("", entry), false},
+        {"new file beside the journal of an empty table made the entry and more", "", 42, Journal("", entry + itsTime), false},
+        {"new file beside the journal of the entry grown", "", 42, Journal(entry, entry + itsTime), false},
+        {"new file beside the journal of its name made its time", "", 42, Journal(itsName, itsTime + entry), false},
+        {"new file beside the journal of its time made its name", "", 42, Journal(itsTime, itsName + itsTime), false},
         {"growing table beside another table's journal", Times({30, 40}), 35, stale, false},
         {"table with a second name", Times({10, 20, 30}), 15, "", true},
     };
@@ -407,6 +415,8 @@ TEST_CASE_FIXTURE(Hardening, "crashed at every step")
                 CHECK((read == oldTable || read == newTable));
                 CHECK(seen(fmOpenReadWrite) == read);
                 CHECK(ReadFile() == (read == newTable ? after : c.before));
+                if (c.before.empty()) // no table, or the new one: never an empty file
+                    CHECK((!fs::exists(RecordsFileName) || ReadFile() == after));
                 CHECK((!fs::exists(JournalFile) || !FileExists(RecordsFileName))); // none without a table to belong to
                 ++(read == newTable ? sawNew : sawOld);
             }

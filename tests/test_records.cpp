@@ -238,6 +238,21 @@ TEST_CASE_FIXTURE(ScratchDirectory, "the order of the steps on the disk")
         CHECK(FolderSyncedAfterEachNameChange(steps));
         CHECK(ReadFile() == Table({{"Первый", 5}}));
     }
+    // A deleted table's journal is emptied on the disk and gone before the name is taken.
+    SUBCASE("a first entry beside a deleted table's journal")
+    {
+        WriteFile(Journal("", Table({{"Первый", 5}})), JournalFile);
+        const std::vector<Step> steps = StepsOf([] { CHECK(CreateRecordsFile(MakeRecord("Первый", 5))); });
+        INFO(steps);
+        const int emptied = First(steps, {"truncate", JournalFile});
+        const int removed = First(steps, {"delete", JournalFile});
+        CHECK(FlushedBefore(steps, "vurma.rek.new", emptied));
+        CHECK((emptied >= 0 && emptied < Last(steps, {"flush", JournalFile})));
+        CHECK(Last(steps, {"flush", JournalFile}) < removed);
+        CHECK(removed < First(steps, {"rename", RecordsFileName}));
+        CHECK(FolderSyncedAfterEachNameChange(steps));
+        CHECK(FilesHere() == std::vector<String>{RecordsFileName});
+    }
 }
 
 // Spare names that copies which crashed mid-save left behind go at the next first entry;
