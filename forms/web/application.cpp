@@ -30,7 +30,7 @@ EM_JS(int, NextEvent, (int* number), {
     return event[0];
 });
 
-EM_ASYNC_JS(void, SleepUntilEvent, (uint32_t ms), { await page.sleep(ms); });
+EM_ASYNC_JS(void, SleepUntilEvent, (uint32_t ms), { await page.answer(() => page.sleep(ms)); });
 
 int answer = 0; // the last message box's button
 
