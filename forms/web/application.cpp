@@ -30,7 +30,7 @@ EM_JS(int, NextEvent, (int* number), {
     return event[0];
 });
 
-EM_ASYNC_JS(void, SleepUntilEvent, (uint32_t ms), { await page.sleep(ms); });
+EM_ASYNC_JS(void, SleepUntilEvent, (uint32_t ms), { await page.answer(() => page.sleep(ms)); });
 
 int answer = 0; // the last message box's button
 
@@ -79,7 +79,7 @@ bool DrainQueue()
 }
 
 // What is pending, as a desktop takes its messages: the queue and the drawing, then the timers
-// whose period has come, once, then what they queued and drew.
+// for each of their periods that has come, then what they queued and drew.
 bool Drain() { return DrainQueue() && (!forms::web::CallDueTimers() || DrainQueue()); }
 
 // Until an event comes, ms pass or a timer's period comes.

@@ -20,3 +20,5 @@ set_property(TARGET forms APPEND PROPERTY INTERFACE_LINK_DEPENDS ${web}/page.js 
 # link it.
 add_library(forms_testing STATIC forms/testing.cpp forms/web/testing.cpp forms/web/snapshot.cpp)
 target_link_libraries(forms_testing PUBLIC forms)
+
+add_subdirectory(${PROJECT_SOURCE_DIR}/forms/web/tests ${PROJECT_BINARY_DIR}/web-tests)

@@ -119,27 +119,31 @@ int Utf16Length(const std::u32string& text)
 
 namespace forms::web {
 
-// As a desktop's timer messages: one for each timer whose period has come, however many have
-// passed, after what is queued and drawn; each timer due again a period after it was called.
+// As a desktop's timer messages, after what is queued and drawn: a call for each period that
+// has come, in the order they came, however late the browser woke the page (it runs a hidden
+// page's timers at most once a second, or a minute). Each period starts where the last one
+// ended, so a count of the calls keeps the clock's time.
 bool CallDueTimers()
 {
     const uint32_t now = peer::TickCount();
-    std::vector<uintptr_t> due;
-    for (const auto& [id, running] : Timers())
-        if (int32_t(now - running.due) >= 0)
-            due.push_back(id);
-    for (uintptr_t id : due) {
-        const auto found = Timers().find(id);
-        if (found == Timers().end())
-            continue; // stopped by a timer called before it
-        found->second.due = now + found->second.interval;
-        TTimer* timer = found->second.timer;
+    bool called = false;
+    for (;;) {
+        // Looked for anew after each call, which may stop or start timers.
+        auto first = Timers().end();
+        for (auto it = Timers().begin(); it != Timers().end(); ++it)
+            if (int32_t(now - it->second.due) >= 0
+                && (first == Timers().end() || int32_t(it->second.due - first->second.due) < 0))
+                first = it;
+        if (first == Timers().end())
+            return called;
+        first->second.due += first->second.interval;
+        TTimer* timer = first->second.timer;
         Application->Dispatch([timer] {
             if (timer->OnTimer)
                 timer->OnTimer(timer);
         });
+        called = true;
     }
-    return !due.empty();
 }
 
 uint32_t UntilNextTimer()

@@ -13,13 +13,21 @@
 
 namespace {
 
-EM_ASYNC_JS(void, Refresh, (const char* path), { await storage.refresh(UTF8ToString(path)); });
-EM_ASYNC_JS(bool, Persist, (const char* path), { return await storage.persist(UTF8ToString(path)); });
-EM_ASYNC_JS(int, RenameStored, (const char* oldPath, const char* newPath), {
-    return ["done", "taken", "failed"].indexOf(await storage.rename(UTF8ToString(oldPath), UTF8ToString(newPath)));
+// Each answers, whatever the storage or a script does: false (0, "failed") where it failed.
+EM_ASYNC_JS(bool, Refresh, (const char* path), {
+    return page.answer(() => storage.refresh(UTF8ToString(path)), false);
 });
-EM_ASYNC_JS(bool, RemoveStored, (const char* path), { return await storage.remove(UTF8ToString(path)); });
-EM_ASYNC_JS(int, Lock, (const char* path), { return await storage.lock(UTF8ToString(path)); });
+EM_ASYNC_JS(bool, Persist, (const char* path), {
+    return page.answer(() => storage.persist(UTF8ToString(path)), false);
+});
+EM_ASYNC_JS(int, RenameStored, (const char* oldPath, const char* newPath), {
+    const renamed = await page.answer(() => storage.rename(UTF8ToString(oldPath), UTF8ToString(newPath)), "failed");
+    return ["done", "taken", "failed"].indexOf(renamed);
+});
+EM_ASYNC_JS(bool, RemoveStored, (const char* path), {
+    return page.answer(() => storage.remove(UTF8ToString(path)), false);
+});
+EM_ASYNC_JS(int, Lock, (const char* path), { return page.answer(() => storage.lock(UTF8ToString(path)), 0); });
 EM_JS(void, Unlock, (int lock), { storage.unlock(lock); });
 
 // The path each open file is stored under, by descriptor: it follows a rename.
@@ -74,7 +82,11 @@ int OpenFile(const String& fileName, uint16_t mode, int& lock, bool& held)
             return native::NoFile;
         }
     }
-    Refresh(path.c_str());
+    if (!Refresh(path.c_str())) {
+        CloseFile(native::NoFile, lock);
+        lock = native::NoFile;
+        return native::NoFile;
+    }
     const bool existed = std::filesystem::exists(path);
     const int fd = open(path.c_str(), OpenFlags(mode), 0666);
     if (fd < 0 || !IsRegular(fd) || (!existed && !Persist(path.c_str()))) {
@@ -101,8 +113,7 @@ void CloseFile(int file, int lock)
 bool RemoveName(const String& fileName)
 {
     const String path = Absolute(fileName);
-    Refresh(path.c_str());
-    if (path.empty() || unlink(path.c_str()) != 0)
+    if (path.empty() || !Refresh(path.c_str()) || unlink(path.c_str()) != 0)
         return false;
     for (auto& [fd, open] : Paths())
         if (open == path)
@@ -110,12 +121,16 @@ bool RemoveName(const String& fileName)
     return RemoveStored(path.c_str());
 }
 
+// A file the storage cannot be read for is there, as one a disk cannot read: its open fails.
 bool IsRegularFile(const String& fileName)
 {
     const String path = Absolute(fileName);
-    Refresh(path.c_str());
+    if (path.empty())
+        return false;
+    if (!Refresh(path.c_str()))
+        return true;
     struct stat st;
-    return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 int64_t SeekFile(int file, int64_t offset, int origin)
@@ -157,7 +172,8 @@ Renamed RenameFile(int, const String& fileName, const String& newName)
     const String from = Absolute(fileName), to = Absolute(newName);
     if (from.empty() || to.empty())
         return Renamed::Failed;
-    Refresh(to.c_str());
+    if (!Refresh(to.c_str()))
+        return Renamed::Failed;
     if (std::filesystem::exists(to))
         return Renamed::Exists;
     if (rename(from.c_str(), to.c_str()) != 0)

@@ -60,6 +60,18 @@ var page = (function () {
     });
   }
 
+  // What the work (an EM_ASYNC_JS function's) gives, or failed when it throws or its promise is
+  // rejected: the program's stack set aside for the wait is taken up again only when the
+  // promise is kept, and would otherwise stay aside for good. The error goes to the console.
+  async function answer(work, failed) {
+    try {
+      return await work();
+    } catch (error) {
+      console.error(error);
+      return failed;
+    }
+  }
+
   // ---- Windows ----
 
   function activate(frame) {
@@ -1164,7 +1176,7 @@ var page = (function () {
   }
 
   return {
-    nodes, post, next, sleep, start, newForm, setClientSize, moveForm, setTitle, showForm, framePlace,
+    nodes, post, next, sleep, answer, start, newForm, setClientSize, moveForm, setTitle, showForm, framePlace,
     active: () => active, beginPaint, endPaint, clip, fillRect, drawLine, decode, drawImage, drawShapes,
     imageSize, showImage, drawText, measureText, newControl, destroy, setParent, setBounds, setVisible,
     setEnabled, setFont, setText, boxText, keepText, caret, setTabOrder, setFocus, setAccessible,

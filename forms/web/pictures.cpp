@@ -17,7 +17,9 @@ namespace {
 
 const String assets = "/assets/"; // where the program's files are in the page's memory (backend.cmake)
 
-EM_ASYNC_JS(int, DecodeImage, (const char* path, bool bitmap), { return await page.decode(UTF8ToString(path), bitmap); });
+EM_ASYNC_JS(int, DecodeImage, (const char* path, bool bitmap), {
+    return page.answer(() => page.decode(UTF8ToString(path), bitmap), 0);
+});
 EM_JS(int, ImageSize, (int image), { return page.imageSize(image); });
 
 } // namespace

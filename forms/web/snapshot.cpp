@@ -8,13 +8,13 @@
 
 namespace {
 EM_ASYNC_JS(bool, SaveFrame, (int frame, const char* fileName), {
-    const r = page.nodes[frame].getBoundingClientRect();
-    return await new Promise(resolve => {
+    return page.answer(() => new Promise(resolve => {
+        const r = page.nodes[frame].getBoundingClientRect();
         const id = (page.saves = (page.saves || 0) + 1);
         (page.saveWaiting = page.saveWaiting || {})[id] = resolve;
         formsDriver(JSON.stringify({what: "save", id, file: UTF8ToString(fileName), left: r.left + scrollX,
                                     top: r.top + scrollY, width: r.width, height: r.height}));
-    });
+    }), false);
 });
 }
 

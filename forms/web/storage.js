@@ -6,7 +6,8 @@
 // leaves each file as it was before the change or after it. Every entry carries a stamp of the
 // write that made it: a file another page of the program changed since this one last saw it is
 // read anew before it is used. Exclusive opens take a lock of the browser's (Web Locks), which
-// every page of the program sees.
+// every page of the program sees. An entry no page of the program would write (its bytes of
+// another kind, or none) is read as what it holds, and the next change replaces it.
 var storage = (function () {
   let database = null;
   const seen = new Map(); // path -> the stamp of the entry this page last read or wrote
@@ -59,12 +60,29 @@ var storage = (function () {
     return await request(result);
   }
 
-  async function entry(path) {
-    try {
-      return await read(s => s.get(path));
-    } catch (error) {
-      return undefined;
-    }
+  // The entry's stamp, as this page tells one from another: none but a string of a page's.
+  function stampOf(stored) {
+    return stored !== null && typeof stored === "object" && typeof stored.stamp === "string" ? stored.stamp : null;
+  }
+
+  // The bytes an entry holds, of whatever kind the storage gives back (a typed array, an
+  // ArrayBuffer, a Blob, a plain array of byte values); null when it holds none: no bytes, a
+  // Blob that cannot be read, anything else. A string is text, not bytes: none too.
+  async function bytesOf(stored) {
+    const bytes = stored !== null && typeof stored === "object" ? stored.bytes : undefined;
+    if (bytes instanceof Uint8Array)
+      return bytes;
+    if (ArrayBuffer.isView(bytes))
+      return new Uint8Array(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+    if (bytes instanceof ArrayBuffer)
+      return new Uint8Array(bytes);
+    if (bytes instanceof Blob)
+      return bytes.arrayBuffer().then(buffer => new Uint8Array(buffer), () => null);
+    // Every index there (a huge length with few values is none), each a byte.
+    if (Array.isArray(bytes) && Object.keys(bytes).length === bytes.length
+        && bytes.every(b => Number.isInteger(b) && b >= 0 && b < 256))
+      return Uint8Array.from(bytes);
+    return null;
   }
 
   function exists(path) {
@@ -72,19 +90,28 @@ var storage = (function () {
   }
 
   // The page's copy of the file as the storage has it, if another page changed or removed it
-  // since this one last saw it.
+  // since this one last saw it; an entry that holds no bytes is no file. It throws when the
+  // storage cannot be read.
   async function refresh(path) {
-    const stored = await entry(path);
-    const known = seen.get(path);
-    if (!stored) {
-      if (known !== undefined && exists(path))
+    const stored = await read(s => s.get(path));
+    if (stored === undefined) {
+      if (seen.has(path) && exists(path))
         FS.unlink(path);
       seen.delete(path);
-    } else if (stored.stamp !== known) {
-      FS.mkdirTree(PATH.dirname(path));
-      FS.writeFile(path, stored.bytes);
-      seen.set(path, stored.stamp);
+      return true;
     }
+    const stamp = stampOf(stored);
+    if (seen.has(path) && seen.get(path) === stamp)
+      return true;
+    const bytes = await bytesOf(stored);
+    if (bytes) {
+      FS.mkdirTree(PATH.dirname(path));
+      FS.writeFile(path, bytes);
+    } else if (exists(path)) {
+      FS.unlink(path);
+    }
+    seen.set(path, stamp);
+    return true;
   }
 
   // The file as the page has it now, stored under its path; false when it is not there.
@@ -105,7 +132,7 @@ var storage = (function () {
     let taken = false;
     const done = await change(async s => {
       const there = await request(s.get(newPath));
-      if (there && there.stamp !== seen.get(newPath)) {
+      if (there !== undefined && (!seen.has(newPath) || stampOf(there) !== seen.get(newPath))) {
         taken = true;
         return false;
       }
@@ -188,10 +215,14 @@ var storage = (function () {
     }
   }
 
-  // The stored file's bytes, for the page's own use (a download); undefined when there is none.
+  // The stored file's bytes, for the page's own use (a download); undefined when there are
+  // none, or the storage cannot be read.
   async function load(path) {
-    const stored = await entry(path);
-    return stored && stored.bytes;
+    try {
+      return await bytesOf(await read(s => s.get(path))) || undefined;
+    } catch (error) {
+      return undefined;
+    }
   }
 
   // The bytes stored as the file, and the other files removed, in one transaction: a change

@@ -190,19 +190,21 @@ EM_JS(void, Unwatch, (int watch), { page.watches[watch].observer.disconnect(); p
 // The screen's pixels in a rectangle of the page, as the browser running the tests captures
 // them, 0xRRGGBB row by row into rgb.
 EM_ASYNC_JS(int, CaptureScreen, (int left, int top, int width, int height, uint32_t* rgb), {
-    const png = await new Promise(resolve => {
-        const id = (page.shots = (page.shots || 0) + 1);
-        (page.shotWaiting = page.shotWaiting || {})[id] = resolve;
-        formsDriver(JSON.stringify({what: "screenshot", id, left, top, width, height}));
-    });
-    const bitmap = await createImageBitmap(new Blob([Uint8Array.from(atob(png), c => c.charCodeAt(0))]));
-    const canvas = new OffscreenCanvas(width, height);
-    const c = canvas.getContext("2d");
-    c.drawImage(bitmap, 0, 0);
-    const data = c.getImageData(0, 0, width, height).data;
-    for (let i = 0; i < width * height; ++i)
-        HEAPU32[(rgb >> 2) + i] = data[4 * i] << 16 | data[4 * i + 1] << 8 | data[4 * i + 2];
-    return 1;
+    return page.answer(async () => {
+        const png = await new Promise(resolve => {
+            const id = (page.shots = (page.shots || 0) + 1);
+            (page.shotWaiting = page.shotWaiting || {})[id] = resolve;
+            formsDriver(JSON.stringify({what: "screenshot", id, left, top, width, height}));
+        });
+        const bitmap = await createImageBitmap(new Blob([Uint8Array.from(atob(png), c => c.charCodeAt(0))]));
+        const canvas = new OffscreenCanvas(width, height);
+        const c = canvas.getContext("2d");
+        c.drawImage(bitmap, 0, 0);
+        const data = c.getImageData(0, 0, width, height).data;
+        for (let i = 0; i < width * height; ++i)
+            HEAPU32[(rgb >> 2) + i] = data[4 * i] << 16 | data[4 * i + 1] << 8 | data[4 * i + 2];
+        return 1;
+    }, 0);
 });
 EM_JS(int, PageRect, (int id, int what), {
     const r = page.nodes[id].getBoundingClientRect();
@@ -489,18 +491,22 @@ EM_JS(void, StartCopy, (int id, const char* arguments, const char* task), {
 });
 // The copy's next byte of output, or -1 once it has ended with none left.
 EM_ASYNC_JS(int, ReadCopy, (int id), {
-    const copy = page.copies[id];
-    while (!copy.output.length && copy.code === null)
-        await new Promise(resolve => { copy.wake = resolve; });
-    return copy.output.length ? copy.output.shift() : -1;
+    return page.answer(async () => {
+        const copy = page.copies[id];
+        while (!copy.output.length && copy.code === null)
+            await new Promise(resolve => { copy.wake = resolve; });
+        return copy.output.length ? copy.output.shift() : -1;
+    }, -1);
 });
 // Its exit code, -1 when it crashed; null (-2) when it had not ended within ms.
 EM_ASYNC_JS(int, WaitCopy, (int id, int ms), {
-    const copy = page.copies[id];
-    const end = performance.now() + ms;
-    while (copy.code === null && performance.now() < end)
-        await new Promise(resolve => { copy.wake = resolve; setTimeout(resolve, end - performance.now()); });
-    return copy.code === null ? -2 : copy.code;
+    return page.answer(async () => {
+        const copy = page.copies[id];
+        const end = performance.now() + ms;
+        while (copy.code === null && performance.now() < end)
+            await new Promise(resolve => { copy.wake = resolve; setTimeout(resolve, end - performance.now()); });
+        return copy.code === null ? -2 : copy.code;
+    }, -1);
 });
 EM_JS(void, SendCopy, (int id, int c), { formsDriver(JSON.stringify({what: "send", id, c})); });
 EM_JS(void, KillCopy, (int id), { formsDriver(JSON.stringify({what: "kill", id})); });
@@ -514,30 +520,32 @@ EM_JS(char*, TaskGiven, (), {
 // The working folder's files that this tab changed since it last shared it stored as it has
 // them, or this tab's from the storage: a file another tab changed meanwhile stays theirs.
 EM_ASYNC_JS(void, ShareFolder, (bool out), {
-    const folder = FS.cwd();
-    const shared = page.sharedFiles || (page.sharedFiles = new Map()); // path -> bytes, as last shared
-    const bytesAt = path => FS.analyzePath(path).exists ? FS.readFile(path) : null;
-    const same = (a, b) => a === b || (a && b && a.length === b.length && a.every((x, i) => x === b[i]));
-    const names = new Set(await storage.names(folder));
-    for (const name of FS.readdir(folder))
-        if (FS.isFile(FS.stat(folder + "/" + name).mode))
-            names.add(name);
-    for (const path of shared.keys())
-        if (PATH.dirname(path) === folder)
-            names.add(PATH.basename(path));
-    for (const name of names) {
-        const path = PATH.join2(folder, name);
-        const bytes = bytesAt(path);
-        if (!out)
-            await storage.refresh(path);
-        else if (same(bytes, shared.get(path) || null))
-            continue;
-        else if (bytes)
-            await storage.persist(path);
-        else
-            await storage.remove(path);
-        shared.set(path, bytesAt(path));
-    }
+    return page.answer(async () => {
+        const folder = FS.cwd();
+        const shared = page.sharedFiles || (page.sharedFiles = new Map()); // path -> bytes, as last shared
+        const bytesAt = path => FS.analyzePath(path).exists ? FS.readFile(path) : null;
+        const same = (a, b) => a === b || (a && b && a.length === b.length && a.every((x, i) => x === b[i]));
+        const names = new Set(await storage.names(folder));
+        for (const name of FS.readdir(folder))
+            if (FS.isFile(FS.stat(folder + "/" + name).mode))
+                names.add(name);
+        for (const path of shared.keys())
+            if (PATH.dirname(path) === folder)
+                names.add(PATH.basename(path));
+        for (const name of names) {
+            const path = PATH.join2(folder, name);
+            const bytes = bytesAt(path);
+            if (!out)
+                await storage.refresh(path);
+            else if (same(bytes, shared.get(path) || null))
+                continue;
+            else if (bytes)
+                await storage.persist(path);
+            else
+                await storage.remove(path);
+            shared.set(path, bytesAt(path));
+        }
+    });
 });
 // As a killed process ends: nothing more runs here, and nothing not yet stored is kept.
 EM_JS(void, CrashTab, (), {

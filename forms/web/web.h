@@ -49,8 +49,8 @@ Element* ElementOf(int id); // null when it is gone
 void RegisterCommand(Command* command);
 void UnregisterCommand(Command* command);
 Command* CommandOf(int id);
-// The timers whose period has come called: whether there were any; and the milliseconds until
-// the next one's comes (controls.cpp).
+// The timers called, each once for every period of it that has come: whether there were any;
+// and the milliseconds until the next one's comes (controls.cpp).
 bool CallDueTimers();
 uint32_t UntilNextTimer();
 int WaitForAnswer(); // runs the loop until a message box's button is pressed: its ID
