@@ -7,6 +7,8 @@
 
 using namespace forms;
 
+std::function<bool(const std::function<bool()>&, uint32_t)> forms::WaitForShare;
+
 namespace {
 std::function<bool(const char*, const String&)> fileStepHook;
 
@@ -56,8 +58,8 @@ TFileStream::TFileStream(const String& fileName, uint16_t mode) : fileName_(file
     bool held = false;
     fd_ = peer::OpenFile(fileName, mode, lockFd_, held);
     // Another copy holding the file for the moment of its own work is waited for, a while.
-    if (fd_ == native::NoFile && held && (mode & fmWaitForShare) && Application)
-        Application->WaitUntil(
+    if (fd_ == native::NoFile && held && (mode & fmWaitForShare) && WaitForShare)
+        WaitForShare(
             [&] {
                 fd_ = peer::OpenFile(fileName, mode, lockFd_, held);
                 return fd_ != native::NoFile || !held;

@@ -277,6 +277,7 @@ int noArgc = 0;
 TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr), ownApp_(peer::NewApplication(argc, argv))
 {
     Application = this;
+    forms::WaitForShare = [this](const std::function<bool()>& done, uint32_t ms) { return WaitUntil(done, ms); };
 }
 
 TApplication::TApplication() : TApplication(noArgc, nullptr) {}
@@ -284,8 +285,10 @@ TApplication::TApplication() : TApplication(noArgc, nullptr) {}
 TApplication::~TApplication()
 {
     DestroyComponents();
-    if (Application == this)
+    if (Application == this) {
         Application = nullptr;
+        forms::WaitForShare = nullptr;
+    }
     peer::DestroyApplication(ownApp_);
 }
 

@@ -89,6 +89,13 @@ constexpr uint32_t LockWait = 3000;
 constexpr uint16_t fmShareExclusive = 0x0010;
 constexpr uint16_t fmCreate = 0xFF00;
 
+namespace forms {
+// How a file stream waits for another open's lock (fmWaitForShare): the application object
+// sets it to its WaitUntil, as system services come before windows; without one, it does not
+// wait. Waits until done holds or ms pass; whether it held.
+extern std::function<bool(const std::function<bool()>& done, uint32_t ms)> WaitForShare;
+}
+
 constexpr int soFromBeginning = 0;
 constexpr int soFromCurrent = 1;
 constexpr int soFromEnd = 2;
