@@ -261,7 +261,11 @@ TEST_CASE_FIXTURE(Game, "not a file put in place of the table")
         {"a folder", [] { REQUIRE(fs::create_directory(RecordsFileName)); }},
     };
     // The end of a game reads the table, the name entry and the table screen may write it.
-    const std::pair<const char*, std::function<void()>> opens[] = {
+    struct Open {
+        const char* name;
+        std::function<void()> play;
+    };
+    const Open opens[] = {
         {"end of a game", [] { OneMoveFromSolved(5); driver::Click(Form1->BitBtn3); }},
         {"name entry", [] { TypeName("Труба"); driver::Click(PanelButton); }},
         {"records table", [] { driver::Choose(Form1->N4); }},
@@ -274,8 +278,8 @@ TEST_CASE_FIXTURE(Game, "not a file put in place of the table")
             OneMoveFromSolved(5);
             driver::Click(Form1->BitBtn3);
             REQUIRE(PromptOpen());
-            for (const auto& [open, play] : opens) {
-                INFO(open);
+            for (const Open& open : opens) {
+                INFO(open.name);
                 fs::remove_all(RecordsFileName);
                 WriteFile(Times({10, 20}));
                 game.boxes.clear();
@@ -287,7 +291,7 @@ TEST_CASE_FIXTURE(Game, "not a file put in place of the table")
                     return true;
                 });
                 const pid_t child = StartChild([&] {
-                    play();
+                    open.play();
                     return game.boxes.size() == 1 && game.boxes[0].text == CannotOpen ? 0 : 1;
                 });
                 CHECK(WaitChild(child, 10000) == 0);
