@@ -131,6 +131,9 @@ private:
     std::unique_ptr<Process> process_;
 };
 String CopyTask(); // in a copy, the task it was started with; empty in the first program
+// In a copy, the next byte the program that started it sent (Copy::Send), waited for; -1 once
+// there is none. Meanwhile the program does nothing else, but other copies go on.
+int HearStarter();
 // Ends this process at once, as a crash would: nothing more runs in it, and what it has not
 // yet handed to the system never reaches a file.
 [[noreturn]] void Crash();

@@ -114,10 +114,10 @@ using Part = std::function<int(const std::vector<int>& numbers)>;
     std::_Exit(result); // the copy ends here, as a program that has done its work
 }
 
-// A copy and the program that started it talk through the copy's standard input and output.
+// A copy tells the program that started it through its standard output, and hears it through
+// the driver (forms::testing::HearStarter).
 inline void TellStarter(char c)
 {
     std::putchar(c);
     std::fflush(stdout);
 }
-inline int HearStarter() { return std::getchar(); }

@@ -126,7 +126,7 @@ int StoreSecond()
         if (!held && strcmp(step, "exists") == 0) {
             held = true;
             TellStarter('c');
-            HearStarter();
+            driver::HearStarter();
         }
         return true;
     });
@@ -179,7 +179,7 @@ int StoreStopping(int time, int stopAfter)
     seams::SetFileStepHook([&](const char* step, const String&) {
         if (strcmp(step, "exists") != 0 && ++steps == stopAfter) {
             TellStarter('p');
-            HearStarter();
+            driver::HearStarter();
         }
         return true;
     });
@@ -193,7 +193,7 @@ int StoreRounds(int copy, int rounds)
     GameWindows game;
     std::mt19937 random{unsigned(copy)};
     for (int round = 0; round < rounds; ++round) {
-        if (HearStarter() != 'g')
+        if (driver::HearStarter() != 'g')
             return 30;
         for (int spin = int(random() % 40); spin > 0; --spin) // to meet the others at varying moments
             Application->ProcessMessages();
@@ -201,9 +201,6 @@ int StoreRounds(int copy, int rounds)
         OneMoveFromSolved(10 * round + copy);
         Form1->EndGame(); // as the winning turn ends it, without the turn's frames in real time
         TellStarter("srn"[StoreAfterEnd(game, "Копия " + std::to_string(copy))]);
-        // A page gives back the locks it let go only once it runs on, which a wait for the
-        // starter's word would not let it do.
-        Application->HandleMessage(1);
     }
     return 0;
 }
@@ -221,7 +218,7 @@ int StoreHolding(int time)
         if (!held && strcmp(step, "exists") != 0) {
             held = true;
             TellStarter('h');
-            HearStarter();
+            driver::HearStarter();
         }
         return true;
     });
@@ -553,12 +550,6 @@ TEST_CASE_FIXTURE(Hardening, "first entries at once, one stopped at each step")
 // Three copies make the first entry at once, round after round, each round from no file.
 TEST_CASE_FIXTURE(Hardening, "three copies make the first entry at once")
 {
-#ifdef __EMSCRIPTEN__
-    // A copy's tab waits for the starter's word in a synchronous request, which some rounds
-    // in keeps the tabs from going on; the two tabs' race above stands for it in a page.
-    MESSAGE("three tabs at once are not played here");
-    return;
-#endif
     constexpr int Rounds = 40;
     std::vector<std::unique_ptr<driver::Copy>> copies;
     for (int c = 1; c <= 3; ++c)

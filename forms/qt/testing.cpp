@@ -364,6 +364,8 @@ String CopyTask()
     return task ? task : "";
 }
 
+int HearStarter() { return std::getchar(); }
+
 void Crash()
 {
     kill(getpid(), SIGKILL);

@@ -517,6 +517,15 @@ EM_JS(char*, TaskGiven, (), {
     stringToUTF8(task, copy, size);
     return copy;
 });
+// Asked of the runner without blocking the page: tabs of one site may share one thread, and a
+// tab blocked in a synchronous request would keep the others from going on.
+EM_ASYNC_JS(int, ReadStarter, (), {
+    return page.answer(async () => {
+        const copy = new URLSearchParams(location.search).get("copy");
+        const text = await (await fetch("/stdin?copy=" + copy)).text();
+        return text === "" ? -1 : Number(text);
+    }, -1);
+});
 // The working folder's files that this tab changed since it last shared it stored as it has
 // them, or this tab's from the storage: a file another tab changed meanwhile stays theirs.
 EM_ASYNC_JS(void, ShareFolder, (bool out), {
@@ -619,6 +628,8 @@ bool Copy::Receive(char& c)
 }
 
 String CopyTask() { return web::TakeString(TaskGiven()); }
+
+int HearStarter() { return ReadStarter(); }
 
 void Crash()
 {

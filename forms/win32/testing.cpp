@@ -612,6 +612,8 @@ String CopyTask()
     return length > 0 && length < 1024 ? Narrow(task, int(length)) : String();
 }
 
+int HearStarter() { return std::getchar(); }
+
 void Crash()
 {
     TerminateProcess(GetCurrentProcess(), CrashStatus);
