@@ -496,6 +496,26 @@ TEST_CASE_FIXTURE(Hardening, "the records file is a folder")
     CHECK(fs::is_directory(RecordsFileName));
 }
 
+// A folder put in place of the table after the game found the table there, by someone who may
+// write the folder: the end of the game refuses it at once.
+TEST_CASE_FIXTURE(Hardening, "a folder put in place of the table")
+{
+    WriteFile(Times({10, 20}));
+    seams::SetFileStepHook([](const char* step, const String& name) {
+        if (String(step) == "exists" && name == RecordsFileName && fs::is_regular_file(RecordsFileName)) {
+            fs::remove(RecordsFileName);
+            fs::create_directory(RecordsFileName);
+        }
+        return true;
+    });
+    OneMoveFromSolved(5);
+    driver::Click(Form1->BitBtn3);
+    seams::SetFileStepHook(nullptr);
+    REQUIRE(boxes.size() == size_t(1));
+    CHECK(boxes[0].text == "Cannot open file vurma.rek");
+    CHECK(!PromptOpen());
+}
+
 // Two copies make the first entry at once: one stops after each step of its save in turn while
 // the other saves, this program's and the copy's in both orders. Neither takes the other's
 // file: every entry stored is in the table once, none refused is there, and no spare file is
