@@ -323,13 +323,13 @@ bool TApplication::WaitUntil(const std::function<bool()>& done, uint32_t ms)
     constexpr uint32_t Look = 20; // how often done is asked, when no message comes sooner
     ++waits_;
     const uint32_t start = GetTickCount();
-    bool held = done();
-    for (uint32_t passed; !held && (passed = GetTickCount() - start) < ms;) {
+    bool finished = done();
+    for (uint32_t passed; !finished && (passed = GetTickCount() - start) < ms;) {
         HandleMessage(std::min(Look, ms - passed));
-        held = done();
+        finished = done();
     }
     --waits_;
-    return held;
+    return finished;
 }
 
 void TApplication::Terminate()
