@@ -66,6 +66,43 @@ struct Hardening {
     std::vector<ShownBox>& boxes = windows.boxes;
 };
 
+// What a win came to: the entry stored and the table shown, or refused with the open or
+// create error (at the end of the game, or at the press of the prompt's button).
+enum Outcome { Stored, Refused, Neither };
+
+bool OnlyOpenError(const GameWindows& game)
+{
+    return game.boxes.size() == 1 && (game.boxes[0].text == "Cannot open file vurma.rek" ||
+                                      game.boxes[0].text == "Cannot create file vurma.rek");
+}
+
+Outcome Press(GameWindows& game)
+{
+    game.boxes.clear();
+    driver::Click(PanelButton);
+    if (game.boxes.empty() && !PromptOpen())
+        return Stored;
+    return OnlyOpenError(game) && PromptOpen() ? Refused : Neither;
+}
+
+// Enters the name once the game has ended.
+Outcome StoreAfterEnd(GameWindows& game, const String& name)
+{
+    if (!PromptOpen())
+        return OnlyOpenError(game) ? Refused : Neither;
+    TypeName(name);
+    return Press(game);
+}
+
+// Wins in the given time and enters the name.
+Outcome WinAndStore(GameWindows& game, int time, const String& name)
+{
+    game.boxes.clear();
+    OneMoveFromSolved(time);
+    driver::Click(Form1->BitBtn3);
+    return StoreAfterEnd(game, name);
+}
+
 // ---- Parts the copies play ----
 
 // Forty wins one after another, each better than all before: every press either stores its
@@ -77,8 +114,7 @@ int EnterNames(int first)
     auto refusedAfter = [&game](TControl* button) {
         game.boxes.clear();
         driver::Click(button);
-        return game.boxes.size() == 1 && (game.boxes[0].text == "Cannot open file vurma.rek" ||
-                                          game.boxes[0].text == "Cannot create file vurma.rek");
+        return OnlyOpenError(game);
     };
     for (int i = 0; i < 40; ++i) {
         const int time = first + 2 * (39 - i);
@@ -133,43 +169,6 @@ int StoreSecond()
     driver::Click(PanelButton);
     return held && game.boxes.empty() && !PromptOpen() ? 0 : 1;
 }
-// What a win came to: the entry stored and the table shown, or refused with the open or
-// create error (at the end of the game, or at the press of the prompt's button).
-enum Outcome { Stored, Refused, Neither };
-
-bool OnlyOpenError(const GameWindows& game)
-{
-    return game.boxes.size() == 1 && (game.boxes[0].text == "Cannot open file vurma.rek" ||
-                                      game.boxes[0].text == "Cannot create file vurma.rek");
-}
-
-Outcome Press(GameWindows& game)
-{
-    game.boxes.clear();
-    driver::Click(PanelButton);
-    if (game.boxes.empty() && !PromptOpen())
-        return Stored;
-    return OnlyOpenError(game) && PromptOpen() ? Refused : Neither;
-}
-
-// Enters the name once the game has ended.
-Outcome StoreAfterEnd(GameWindows& game, const String& name)
-{
-    if (!PromptOpen())
-        return OnlyOpenError(game) ? Refused : Neither;
-    TypeName(name);
-    return Press(game);
-}
-
-// Wins in the given time and enters the name.
-Outcome WinAndStore(GameWindows& game, int time, const String& name)
-{
-    game.boxes.clear();
-    OneMoveFromSolved(time);
-    driver::Click(Form1->BitBtn3);
-    return StoreAfterEnd(game, name);
-}
-
 // Wins in the given time and stores "Копия", stopping after the given step on the disk (0:
 // none) until the starter says go; what the win came to.
 int StoreStopping(int time, int stopAfter)
